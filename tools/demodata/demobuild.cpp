@@ -1,0 +1,98 @@
+// demobuild: lays out the demo game's package folders and loose files from the sources in demo/.
+//
+//   demobuild SOURCE STAGE GAME
+//
+// SOURCE/packages/<name>/ becomes STAGE/<name>/ (packed afterwards into GAME/<name>.pkd) and
+// SOURCE/files/ is copied into GAME/. Text files (.scp, .txt, .conf) are written in UTF-8 with
+// LF line ends in the sources and stored as CP932 with CR LF, as the engine reads them.
+// Files are only rewritten when their contents change; names starting with '.' are left out.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "platform/file.h"
+
+namespace {
+
+bool IsText(const std::string& name) {
+  auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext == "scp" || ext == "txt" || ext == "conf";
+}
+
+bool ToGameText(const std::string& path, std::vector<uint8_t>& data) {
+  std::string utf8(data.begin(), data.end());
+  auto cp = enc::Utf8ToCp932(utf8);
+  if (!cp) {
+    std::fprintf(stderr, "demobuild: %s: text has no Shift-JIS form\n", path.c_str());
+    return false;
+  }
+  data.clear();
+  for (std::size_t i = 0; i < cp->size(); ++i) {
+    char c = (*cp)[i];
+    if (c == '\n' && (i == 0 || (*cp)[i - 1] != '\r')) data.push_back('\r');
+    data.push_back(static_cast<uint8_t>(c));
+  }
+  return true;
+}
+
+bool WriteIfChanged(const std::string& path, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> old;
+  if (fs::ReadFile(path, old) && old == data) return true;
+  if (!fs::WriteFileAtomic(path, data.data(), data.size())) {
+    std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Copies `src` into `dst`, converting text files; removes files of `dst` that `src` lacks.
+bool Mirror(const std::string& src, const std::string& dst, bool prune) {
+  if (!fs::MakeDirs(dst)) {
+    std::fprintf(stderr, "demobuild: cannot create %s\n", dst.c_str());
+    return false;
+  }
+  std::vector<std::string> wanted;
+  for (const auto& e : fs::ListDir(src)) {
+    if (e.name.empty() || e.name[0] == '.') continue;
+    std::string from = fs::Join(src, e.name), to = fs::Join(dst, e.name);
+    wanted.push_back(e.name);
+    if (e.isDir) {
+      if (!Mirror(from, to, prune)) return false;
+      continue;
+    }
+    std::vector<uint8_t> data;
+    if (!fs::ReadFile(from, data)) {
+      std::fprintf(stderr, "demobuild: cannot read %s\n", from.c_str());
+      return false;
+    }
+    if (IsText(e.name) && !ToGameText(from, data)) return false;
+    if (!WriteIfChanged(to, data)) return false;
+  }
+  if (prune) {
+    for (const auto& e : fs::ListDir(dst)) {
+      bool keep = false;
+      for (const auto& w : wanted) keep = keep || w == e.name;
+      if (!keep && !e.isDir) fs::RemoveFile(fs::Join(dst, e.name));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs("usage: demobuild SOURCE STAGE GAME\n", stderr);
+    return 1;
+  }
+  std::string source = argv[1], stage = argv[2], game = argv[3];
+  for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
+    if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
+  }
+  if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
+  return 0;
+}
