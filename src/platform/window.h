@@ -1,0 +1,83 @@
+// The program's window, the event pump and the services that go with them: message boxes,
+// the single-instance lock. One SDL window with a logical 800 × 600 screen, or none in a
+// headless run (SDL's offscreen video driver).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gfx.h"
+
+namespace in {
+class EventInput;
+}
+
+namespace sys {
+
+struct VideoOptions {
+  bool headless = false;  // no window: SDL's offscreen driver, message boxes on standard error
+};
+
+// What the event pump saw that the shell must act on.
+struct WindowEvents {
+  bool closeRequested = false;  // the window's close button or the desktop asked to quit
+  bool activated = false;       // the window became active
+  bool deactivated = false;     // the window lost the focus
+  bool deviceReset = false;     // the renderer lost its textures or targets
+};
+
+class Window {
+ public:
+  ~Window();
+  // Creates the window (title in CP932) and its graphics device; nothing on failure, with the
+  // reason logged.
+  static std::unique_ptr<Window> Create(std::string_view titleCp932, const VideoOptions& options);
+
+  gfx::Device& Device();
+  bool Headless() const;
+
+  // Windowed at 800 × 600 logical pixels, or desktop full screen.
+  bool SetFullscreen(bool fullscreen);
+  bool Fullscreen() const;
+  void Show();
+  void Raise();
+
+  // Handles pending events: window events into `events`, keyboard, mouse (in logical
+  // coordinates) and pad events into `input`. Pads attached at start-up are added to `input`
+  // by the first call.
+  void PumpEvents(WindowEvents& events, in::EventInput& input);
+
+  struct Impl;
+
+ private:
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Initialises SDL for video (and events); `headless` selects the offscreen driver. Safe to call twice.
+bool InitVideo(const VideoOptions& options);
+void ShutdownVideo();
+
+// A message box with caption and text in CP932; on standard error (in UTF-8) when headless or
+// without a display.
+void ShowMessageBox(std::string_view captionCp932, std::string_view textCp932, bool error);
+// Message boxes go to standard error from now on.
+void SetMessageBoxesToStderr(bool toStderr);
+
+// Holds an advisory lock named after `name` in `dir` for the life of the object.
+class InstanceLock {
+ public:
+  InstanceLock() = default;
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+  // False when another process holds the lock.
+  bool Acquire(const std::string& nativeDir, std::string_view nameCp932);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace sys
