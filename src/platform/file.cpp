@@ -248,6 +248,12 @@ bool Exists(const std::string& nativePath) {
   return ::stat(nativePath.c_str(), &st) == 0;
 }
 
+bool ChangeDir(const std::string& nativePath) { return ::chdir(nativePath.c_str()) == 0; }
+
+bool IsWritableDir(const std::string& nativePath) {
+  return IsDir(nativePath.empty() ? "." : nativePath) && ::access(nativePath.empty() ? "." : nativePath.c_str(), W_OK) == 0;
+}
+
 bool MakeDirs(const std::string& nativePath) {
   if (nativePath.empty() || IsDir(nativePath)) return true;
   auto slash = nativePath.find_last_of('/');

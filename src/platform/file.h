@@ -70,6 +70,11 @@ std::vector<DirEntry> ListDir(const std::string& nativePath);
 bool IsDir(const std::string& nativePath);
 bool RemoveFile(const std::string& nativePath);
 bool Exists(const std::string& nativePath);
+// Changes the current folder (the game folder).
+bool ChangeDir(const std::string& nativePath);
+// True when files can be created in the folder.
+bool IsWritableDir(const std::string& nativePath);
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirs(const std::string& nativePath);
 

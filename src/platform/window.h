@@ -37,6 +37,8 @@ class Window {
 
   gfx::Device& Device();
   bool Headless() const;
+  // The SDL render driver in use ("opengl", "opengles2" or "software"), for the log.
+  std::string RendererName() const;
 
   // Windowed at 800 × 600 logical pixels, or desktop full screen.
   bool SetFullscreen(bool fullscreen);
@@ -59,6 +61,11 @@ class Window {
 // Initialises SDL for video (and events); `headless` selects the offscreen driver. Safe to call twice.
 bool InitVideo(const VideoOptions& options);
 void ShutdownVideo();
+// True when InitVideo chose the offscreen driver because there is no display (no DISPLAY or
+// WAYLAND_DISPLAY) although no headless run was asked for; the shell says so once in the log.
+bool HeadlessForNoDisplay();
+// Why the last InitVideo or Window::Create failed, for the log.
+std::string VideoError();
 
 // A message box with caption and text in CP932; on standard error (in UTF-8) when headless or
 // without a display.

@@ -31,7 +31,7 @@ gfx::Result CLOG::LogResult(gfx::Result result) {
   return result;
 }
 
-bool CLOG::DumpLog(std::string_view fileName) { return DumpLogTo(GetProgramDir() + std::string(fileName)); }
+bool CLOG::DumpLog(std::string_view fileName) { return DumpLogTo(GetUserDir() + std::string(fileName)); }
 
 bool CLOG::DumpLogTo(const std::string& nativePath) {
   std::lock_guard lock(mutex_);

@@ -23,7 +23,7 @@ class CLOG {
   // Logs the name of a known failure code; returns the code unchanged.
   gfx::Result LogResult(gfx::Result result);
 
-  // Appends the queue to GetProgramDir() + fileName with CR LF line ends, then an empty line,
+  // Appends the queue to GetUserDir() + fileName with CR LF line ends, then an empty line,
   // and empties the queue. False (queue untouched) when the file cannot be written.
   bool DumpLog(std::string_view fileName);
   // The same into a native path.

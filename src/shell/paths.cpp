@@ -4,7 +4,8 @@ namespace {
 std::string g_userDir;
 }
 
-std::string GetProgramDir() { return g_userDir; }
+std::string GetProgramDir() { return {}; }
+std::string GetUserDir() { return g_userDir; }
 std::string GetWorkDir() { return g_userDir; }
 
 void SetUserDir(const std::string& nativeDir) {

@@ -1,12 +1,15 @@
-// Where the program's own files live. On Linux the program folder and the working folder are
-// both the game folder; the files the program writes may be sent elsewhere (--user-dir).
+// Where the program's files live. On Linux the program folder and the working folder are the
+// game folder; the files the program writes (settings, flags, progress, saves, the log dump) go
+// to the user folder, which is the game folder unless told otherwise (--user-dir).
 #pragma once
 
 #include <string>
 
-// Native folder for the files the program writes, with a trailing '/' ("" is the game folder).
+// Native game folder with a trailing '/' ("" is the current folder, where the game runs).
 std::string GetProgramDir();
-// The same folder; system.dat lives here.
+// Native folder for the files the program writes, with a trailing '/' ("" for the game folder).
+std::string GetUserDir();
+// The folder of system.dat: the user folder.
 std::string GetWorkDir();
-// Sets the folder returned by GetProgramDir and GetWorkDir ("" for the game folder).
+// Sets the user folder ("" for the game folder).
 void SetUserDir(const std::string& nativeDir);

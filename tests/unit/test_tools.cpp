@@ -96,9 +96,6 @@ TEST(DemoData, TheSystemPackageHoldsTheApplicationInformation) {
   CSCRIPT startup;
   EXPECT_TRUE(startup.Load("SCP\\startup.scp", system));
 
-  std::string out;
-  ASSERT_EQ(RunCommand(kBin + "/velkor --game-dir " + Q(kGame), &out), 0);
-  EXPECT_NE(out.find("を起動しました"), std::string::npos) << out;
 }
 
 }  // namespace

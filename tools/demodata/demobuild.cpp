@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -37,6 +39,24 @@ bool ToGameText(const std::string& path, std::vector<uint8_t>& data) {
     data.push_back(static_cast<uint8_t>(c));
   }
   return true;
+}
+
+struct GeneratedPicture {
+  const char* path;  // below the stage folder
+  demo::Picture (*make)();
+};
+const GeneratedPicture kPictures[] = {
+    {"system/SYSTEM/TITLE/title.png", demo::TitlePicture},
+};
+
+std::string g_stage;
+
+// Generated pictures live among the copied sources; pruning must leave them.
+bool IsGenerated(const std::string& stagePath) {
+  for (const auto& p : kPictures) {
+    if (fs::Join(g_stage, p.path) == stagePath) return true;
+  }
+  return false;
 }
 
 bool WriteIfChanged(const std::string& path, const std::vector<uint8_t>& data) {
@@ -76,7 +96,21 @@ bool Mirror(const std::string& src, const std::string& dst, bool prune) {
     for (const auto& e : fs::ListDir(dst)) {
       bool keep = false;
       for (const auto& w : wanted) keep = keep || w == e.name;
-      if (!keep && !e.isDir) fs::RemoveFile(fs::Join(dst, e.name));
+      if (!keep && !e.isDir && !IsGenerated(fs::Join(dst, e.name))) fs::RemoveFile(fs::Join(dst, e.name));
+    }
+  }
+  return true;
+}
+
+// Pictures drawn by program, written into the package folders after the copied sources.
+bool WritePictures(const std::string& stage) {
+  for (const auto& item : kPictures) {
+    demo::Picture pic = item.make();
+    auto png = img::EncodePng(pic.pixels.data(), pic.width, pic.height, false);
+    std::string path = fs::Join(stage, item.path);
+    if (!png || !fs::MakeDirs(path.substr(0, path.find_last_of('/'))) || !WriteIfChanged(path, *png)) {
+      std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
+      return false;
     }
   }
   return true;
@@ -90,9 +124,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string source = argv[1], stage = argv[2], game = argv[3];
+  g_stage = stage;
   for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
   }
+  if (!WritePictures(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
   return 0;
 }

@@ -1,0 +1,80 @@
+// Keyboard, mouse and game pads, polled once per frame from an input backend. Pressed queries
+// report a press once, to the first caller that asks after it happened; held queries report the
+// current state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+class CINPUT {
+ public:
+  static constexpr int kMaxPads = 16;
+  static constexpr int kPadButtons = 32;
+  static constexpr int kMouseButtons = 3;  // left, right, middle
+  static constexpr int32_t kAxisCentre = 32767;
+
+  // Takes the backend (not owned) and enumerates its pads, logging each. False without a backend.
+  bool Create(in::InputBackend* backend);
+  // The window became active again. The backend always delivers the current state, so there is
+  // nothing to take back.
+  void Acquire() {}
+
+  // Once per frame, in this order.
+  void PollKeyboard();
+  void PollMouse();
+  void PollPads();
+
+  bool KeyHeld(int code) const;
+  bool KeyPressed(int code);
+  bool MouseHeld(int button) const;
+  bool MousePressed(int button);
+  // +1 wheel up, −1 wheel down, 0 nothing; an answer blocks the wheel for the next polls.
+  int Wheel();
+  void ClearWheel();
+
+  bool PadButtonHeld(int pad, int button) const;
+  bool PadButtonPressed(int pad, int button);
+  // Angles in hundredths of degrees clockwise from up (0, 9000, 18000, 27000).
+  bool PadHatPressed(int pad, int32_t angle);
+  bool PadHatHeld(int pad, int32_t angle);
+  // X, Y, Z (rotation X, Y, Z); 32767 each when the pad is missing.
+  void PadAxes(int pad, int32_t out[3]) const;
+  void PadRotation(int pad, int32_t out[3]) const;
+
+  // Cursor in logical screen coordinates; (0, 0) outside when there is no backend.
+  void Cursor(int* x, int* y, bool* insideWindow) const;
+
+  int PadCount() const { return padCount_; }
+  bool PadsEnabled() const { return padsEnabled_ != 0; }
+  // Instance name of a pad (CP932), empty when out of range.
+  const std::string& PadName(int pad) const;
+  const in::MouseState& LastMouseState() const { return mouseState_; }
+
+ private:
+  struct Pad {
+    in::JoyState state;
+    uint8_t buttonLatch[kPadButtons] = {};
+    int32_t lastHat = -1;  // last hat value a pressed query reported, −1 centred
+  };
+
+  bool PadReady(int pad) const { return padsEnabled_ && pad >= 0 && pad < padCount_; }
+
+  in::InputBackend* backend_ = nullptr;
+  in::MouseState mouseState_;
+  uint8_t mouseHeld_[kMouseButtons] = {};
+  uint8_t keyHeld_[in::kKeyCount] = {};
+  uint8_t keyRaw_[in::kKeyCount] = {};
+  int32_t padCount_ = 0;
+  std::array<Pad, kMaxPads> pads_{};
+  uint8_t mousePressed_[kMouseButtons] = {};
+  uint8_t wheelDown_ = 0, wheelUp_ = 0;
+  int32_t wheelCooldown_ = 0;
+  uint8_t keyPressed_[in::kKeyCount] = {};
+  uint8_t padsEnabled_ = 0;
+  std::array<std::string, kMaxPads> padNames_;
+};
+
+extern CINPUT g_input;

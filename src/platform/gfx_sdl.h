@@ -1,0 +1,106 @@
+// The graphics device on SDL_Renderer (OpenGL, OpenGL ES 2, or SDL's software renderer as a
+// last resort). All drawing goes into an 800 × 600 target texture, the back buffer; Present
+// copies it into the window, letterboxed. Quads that share texture, blend mode and filter are
+// collected and drawn with one SDL_RenderGeometry call. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace gfx {
+
+class SdlDevice final : public Device {
+ public:
+  // Sets the renderer's logical size and makes the back buffer. The renderer is not owned and
+  // must outlive the device. Nothing on failure (`error` says why).
+  static std::unique_ptr<SdlDevice> Create(SDL_Renderer* renderer, std::string* error = nullptr);
+  ~SdlDevice() override;
+  SdlDevice(const SdlDevice&) = delete;
+  SdlDevice& operator=(const SdlDevice&) = delete;
+
+  DeviceState TestCooperativeLevel() override;
+  Result Reset() override;
+
+  Result CreateTexture(int width, int height, Format format, TextureId* out) override;
+  Result CreateRenderTarget(int width, int height, TextureId* out) override;
+  void ReleaseTexture(TextureId texture) override;
+  Result LockRect(TextureId texture, const Rect* rect, void** bits, int* pitch) override;
+  Result UnlockRect(TextureId texture) override;
+
+  Result SetRenderTarget(TextureId target) override;
+  void SetTexture(TextureId texture) override;
+  void SetBlendMode(BlendMode mode) override;
+  void SetLinearFilter(bool linear) override;
+  Result DrawQuad(const Vertex vertices[4]) override;
+
+  Result Clear(uint32_t argb) override;
+  Result BeginScene() override;
+  Result EndScene() override;
+  Result Present() override;
+  bool ReadBackBuffer(uint32_t* pixels) override;
+
+  uint64_t TextureBinds() const override { return textureBinds_; }
+
+  // Device-lost signals from the event pump: SDL_RENDER_TARGETS_RESET loses the render
+  // targets' contents, SDL_RENDER_DEVICE_RESET loses every texture. Reset() recovers.
+  void OnTargetsReset();
+  void OnDeviceReset();
+
+  // SDL_RenderGeometry calls made so far (one per flushed batch).
+  uint64_t GeometryCalls() const { return geometryCalls_; }
+  // The SDL render driver's name ("opengl", "opengles2", "software").
+  const char* DriverName() const;
+
+ private:
+  struct Texture;
+  enum class Pending { kNone, kTargets, kDevice };
+
+  explicit SdlDevice(SDL_Renderer* renderer);
+  bool Init(std::string* error);
+
+  Texture* Find(TextureId id);
+  Result Adopt(std::unique_ptr<Texture> t, TextureId* out);
+  bool MakeSdlTexture(Texture& t);
+  void Upload(Texture& t, const Rect& r);
+  void ClearTexture(SDL_Texture* texture, uint32_t argb);
+  bool BindTarget();
+  void Flush();
+  void FlushIfUses(const Texture* t);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* backBuffer_ = nullptr;
+  std::vector<std::unique_ptr<Texture>> slots_;  // index = (id & kIndexMask) - 1
+  std::vector<uint32_t> generations_;
+  std::vector<uint32_t> freeSlots_;
+
+  // Draw state as the engine set it.
+  Texture* texture_ = nullptr;  // current texture, or none
+  bool textureInvalid_ = false; // SetTexture got an unknown id: quads are refused
+  Texture* target_ = nullptr;   // nullptr: the back buffer
+  BlendMode blend_ = BlendMode::kAlpha;
+  bool linear_ = true;
+  int sdlBlend_[4] = {};        // SDL_BlendMode of each BlendMode
+  int maxTextureSize_ = 0;
+
+  // The batch being collected and the state it was collected under.
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;    // fixed pattern for the largest batch, made once
+  int quads_ = 0;
+  Texture* batchTexture_ = nullptr;
+  int batchBlend_ = 0;          // SDL_BlendMode
+  bool batchLinear_ = true;
+
+  Pending pending_ = Pending::kNone;
+  uint64_t textureBinds_ = 0;
+  uint64_t geometryCalls_ = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,134 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace in {
+
+namespace {
+
+constexpr int kMaxPads = 16;
+constexpr uint8_t kDown = 0x80;
+
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  int64_t sum = int64_t{a} + b;
+  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  return static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+bool EventInput::ReadKeyboard(uint8_t state[kKeyCount]) {
+  std::lock_guard lock(mutex_);
+  std::copy(keys_.begin(), keys_.end(), state);
+  return true;
+}
+
+bool EventInput::ReadMouse(MouseState& state) {
+  std::lock_guard lock(mutex_);
+  state = mouse_;
+  // Movement and wheel are deltas: each read takes what has gathered since the last one.
+  mouse_.dx = mouse_.dy = mouse_.wheel = 0;
+  return true;
+}
+
+int EventInput::PadCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(pads_.size());
+}
+
+PadInfo EventInput::Pad(int index) const {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(padInfo_.size())) return {};
+  return padInfo_[index];
+}
+
+bool EventInput::ReadPad(int index, JoyState& state) {
+  std::lock_guard lock(mutex_);
+  if (index < 0 || index >= static_cast<int>(pads_.size())) return false;
+  state = pads_[index];
+  return true;
+}
+
+void EventInput::Cursor(int* x, int* y, bool* insideWindow) const {
+  std::lock_guard lock(mutex_);
+  if (x) *x = cursorX_;
+  if (y) *y = cursorY_;
+  if (insideWindow) *insideWindow = cursorInside_;
+}
+
+void EventInput::SetKey(int code, bool down) {
+  if (code <= 0 || code >= kKeyCount) return;  // 0 is "no key" from the scancode table
+  std::lock_guard lock(mutex_);
+  keys_[code] = down ? kDown : 0;
+}
+
+void EventInput::SetMouseButton(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(sizeof mouse_.buttons)) return;
+  std::lock_guard lock(mutex_);
+  mouse_.buttons[button] = down ? kDown : 0;
+}
+
+void EventInput::AddWheel(int32_t amount) {
+  std::lock_guard lock(mutex_);
+  mouse_.wheel = SaturatingAdd(mouse_.wheel, amount);
+}
+
+void EventInput::MoveCursor(int x, int y, bool insideWindow) {
+  std::lock_guard lock(mutex_);
+  mouse_.dx = SaturatingAdd(mouse_.dx, SaturatingAdd(x, -cursorX_));
+  mouse_.dy = SaturatingAdd(mouse_.dy, SaturatingAdd(y, -cursorY_));
+  cursorX_ = x;
+  cursorY_ = y;
+  cursorInside_ = insideWindow;
+}
+
+int EventInput::AddPad(const PadInfo& info) {
+  std::lock_guard lock(mutex_);
+  if (pads_.size() >= kMaxPads) return -1;
+  padInfo_.push_back(info);
+  pads_.emplace_back();
+  return static_cast<int>(pads_.size()) - 1;
+}
+
+void EventInput::SetPadAxis(int pad, int axis, int32_t value) {
+  std::lock_guard lock(mutex_);
+  if (pad < 0 || pad >= static_cast<int>(pads_.size())) return;
+  JoyState& s = pads_[pad];
+  switch (axis) {
+    case 0: s.x = value; break;
+    case 1: s.y = value; break;
+    case 2: s.z = value; break;
+    case 3: s.rx = value; break;
+    case 4: s.ry = value; break;
+    case 5: s.rz = value; break;
+    case 6: s.slider[0] = value; break;
+    case 7: s.slider[1] = value; break;
+    default: break;
+  }
+}
+
+void EventInput::SetPadHat(int pad, int hat, uint32_t value) {
+  std::lock_guard lock(mutex_);
+  if (pad < 0 || pad >= static_cast<int>(pads_.size()) || hat < 0 || hat >= 4) return;
+  pads_[pad].pov[hat] = value;
+}
+
+void EventInput::SetPadButton(int pad, int button, bool down) {
+  std::lock_guard lock(mutex_);
+  if (pad < 0 || pad >= static_cast<int>(pads_.size()) || button < 0 || button >= 32) return;
+  pads_[pad].buttons[button] = down ? kDown : 0;
+}
+
+void EventInput::ReleaseAll() {
+  std::lock_guard lock(mutex_);
+  keys_.fill(0);
+  std::fill(std::begin(mouse_.buttons), std::end(mouse_.buttons), uint8_t{0});
+  // Hats are direction buttons and are let go too; stick positions stay where they are.
+  for (JoyState& s : pads_) {
+    std::fill(std::begin(s.buttons), std::end(s.buttons), uint8_t{0});
+    std::fill(std::begin(s.pov), std::end(s.pov), 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace in

@@ -1,0 +1,392 @@
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/encoding.h"
+#include "platform/gfx_sdl.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace sys {
+namespace {
+
+constexpr Uint32 kOptionalSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER;
+
+struct VideoState {
+  bool initialised = false;
+  bool headless = false;
+  bool noDisplay = false;      // headless because there is no display, not because asked
+  Uint32 optionalSubsystems = 0;
+  std::string error;
+};
+VideoState g_video;  // main thread only
+
+std::atomic<bool> g_boxesToStderr{false};
+std::atomic<SDL_Window*> g_boxOwner{nullptr};
+
+bool HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+int RenderDriverIndex(const char* name) {
+  const int n = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < n; ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcasecmp(info.name, name) == 0) return i;
+  }
+  return -1;
+}
+
+// OpenGL, then OpenGL ES 2; SDL's software renderer only when neither works.
+SDL_Renderer* CreateRenderer(SDL_Window* window, std::string* error) {
+  // Our own batches reach SDL as few calls; SDL's queue then saves GL state changes between them.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  for (const char* name : {"opengl", "opengles2", "software"}) {
+    const int index = RenderDriverIndex(name);
+    if (index < 0) continue;
+    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
+                         (SDL_strcmp(name, "software") == 0 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, index, flags)) return r;
+    *error += std::string(name) + ": " + SDL_GetError() + "; ";
+  }
+  return nullptr;
+}
+
+// SDL's -32768..32767 as DirectInput's 0..65535.
+int32_t AxisValue(Sint16 v) { return std::clamp<int32_t>(static_cast<int32_t>(v) + 32768, 0, 65535); }
+
+uint32_t HatValue(Uint8 hat) {
+  switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return 0xFFFFFFFFu;
+  }
+}
+
+// SDL's left, middle, right, X1 as left, right, middle, fourth; -1 for the rest.
+int MouseButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<gfx::SdlDevice> device;
+  bool headless = false;
+  bool fullscreen = false;
+  bool padsOpened = false;
+  bool mouseInside = false;
+  int cursorX = 0, cursorY = 0;
+  struct Pad {
+    SDL_Joystick* joystick;
+    SDL_JoystickID instance;
+    int index;  // in the EventInput
+  };
+  std::vector<Pad> pads;
+
+  ~Impl() {
+    for (const Pad& p : pads) SDL_JoystickClose(p.joystick);
+    device.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) {
+      SDL_Window* expected = window;
+      g_boxOwner.compare_exchange_strong(expected, nullptr);
+      SDL_DestroyWindow(window);
+    }
+  }
+
+  int PadIndex(SDL_JoystickID instance) const {
+    for (const Pad& p : pads) {
+      if (p.instance == instance) return p.index;
+    }
+    return -1;
+  }
+
+  void OpenPads(in::EventInput& input) {
+    padsOpened = true;
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+    const int n = SDL_NumJoysticks();
+    for (int i = 0; i < n; ++i) {
+      SDL_Joystick* j = SDL_JoystickOpen(i);
+      if (!j) continue;
+      const char* name = SDL_JoystickName(j);
+      in::PadInfo info;
+      info.instanceName = name ? name : "";
+      info.productName = info.instanceName;
+      info.deviceType = SDL_JoystickGetType(j) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? 0x15 : 0x14;
+      const int index = input.AddPad(info);
+      if (index < 0) {
+        SDL_JoystickClose(j);
+        continue;
+      }
+      pads.push_back({j, SDL_JoystickInstanceID(j), index});
+    }
+  }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Create(std::string_view titleCp932, const VideoOptions& options) {
+  if (!InitVideo(options)) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->headless = g_video.headless;
+  const std::string title = enc::Cp932ToUtf8(titleCp932);
+  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gfx::kScreenWidth,
+                                  gfx::kScreenHeight, flags);
+  if (!impl->window) {
+    // Without OpenGL the software renderer still draws.
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gfx::kScreenWidth,
+                                    gfx::kScreenHeight, flags & ~SDL_WINDOW_OPENGL);
+  }
+  if (!impl->window) {
+    g_video.error = std::string("SDL_CreateWindow: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(impl->window, 320, 240);
+  std::string rendererErrors;
+  impl->renderer = CreateRenderer(impl->window, &rendererErrors);
+  if (!impl->renderer) {
+    g_video.error = "no renderer: " + rendererErrors;
+    return nullptr;
+  }
+  std::string deviceError;
+  impl->device = gfx::SdlDevice::Create(impl->renderer, &deviceError);
+  if (!impl->device) {
+    g_video.error = "graphics device: " + deviceError;
+    return nullptr;
+  }
+  g_video.error.clear();
+  if (!impl->headless) g_boxOwner.store(impl->window);
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+gfx::Device& Window::Device() { return *impl_->device; }
+bool Window::Headless() const { return impl_->headless; }
+
+std::string Window::RendererName() const { return impl_->device->DriverName(); }
+
+bool Window::SetFullscreen(bool fullscreen) {
+  if (fullscreen == impl_->fullscreen) return true;
+  if (impl_->headless) {
+    // Nothing to show: the switch is only remembered.
+    impl_->fullscreen = fullscreen;
+    return true;
+  }
+  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  impl_->fullscreen = fullscreen;
+  if (!fullscreen) {
+    SDL_SetWindowSize(impl_->window, gfx::kScreenWidth, gfx::kScreenHeight);
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  return true;
+}
+
+bool Window::Fullscreen() const { return impl_->fullscreen; }
+
+void Window::Show() { SDL_ShowWindow(impl_->window); }
+
+void Window::Raise() { SDL_RaiseWindow(impl_->window); }
+
+void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
+  Impl& w = *impl_;
+  if (!w.padsOpened) w.OpenPads(input);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        events.closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            events.closeRequested = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            events.activated = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            events.deactivated = true;
+            input.ReleaseAll();
+            break;
+          case SDL_WINDOWEVENT_ENTER:
+            w.mouseInside = true;
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            w.mouseInside = false;
+            input.MoveCursor(w.cursorX, w.cursorY, false);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (e.key.repeat) break;
+        if (const int code = in::KeyCodeFromScancode(e.key.keysym.scancode); code != 0) {
+          input.SetKey(code, e.type == SDL_KEYDOWN);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (const int b = MouseButton(e.button.button); b >= 0) input.SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_MOUSEWHEEL: {
+        int32_t y = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+        if (y != 0) input.AddWheel(y * 120);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        // With a logical size set, SDL reports positions on the 800 × 600 screen.
+        w.cursorX = e.motion.x;
+        w.cursorY = e.motion.y;
+        const bool onScreen = w.cursorX >= 0 && w.cursorX < gfx::kScreenWidth && w.cursorY >= 0 && w.cursorY < gfx::kScreenHeight;
+        const bool focus = SDL_GetMouseFocus() == w.window;
+        input.MoveCursor(w.cursorX, w.cursorY, onScreen && (focus || w.mouseInside));
+        break;
+      }
+      case SDL_JOYAXISMOTION:
+        if (const int pad = w.PadIndex(e.jaxis.which); pad >= 0 && e.jaxis.axis < 8) {
+          input.SetPadAxis(pad, e.jaxis.axis, AxisValue(e.jaxis.value));
+        }
+        break;
+      case SDL_JOYHATMOTION:
+        if (const int pad = w.PadIndex(e.jhat.which); pad >= 0 && e.jhat.hat < 4) {
+          input.SetPadHat(pad, e.jhat.hat, HatValue(e.jhat.value));
+        }
+        break;
+      case SDL_JOYBUTTONDOWN:
+      case SDL_JOYBUTTONUP:
+        if (const int pad = w.PadIndex(e.jbutton.which); pad >= 0 && e.jbutton.button < 32) {
+          input.SetPadButton(pad, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        w.device->OnTargetsReset();
+        events.deviceReset = true;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        w.device->OnDeviceReset();
+        events.deviceReset = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool InitVideo(const VideoOptions& options) {
+  if (g_video.initialised) return true;
+  // A video driver named in the environment is the user's choice ("offscreen" is headless too).
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const bool namedOffscreen = named && SDL_strcasecmp(named, "offscreen") == 0;
+  const bool namedOther = named && *named && !namedOffscreen;
+  const bool noDisplay = !options.headless && !namedOffscreen && !namedOther && !HaveDisplay();
+  const bool headless = options.headless || namedOffscreen || noDisplay;
+  if (headless) {
+    // The offscreen driver gives OpenGL through EGL with no display server.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    g_video.error = std::string("SDL video: ") + SDL_GetError();
+    return false;
+  }
+  // Pads are optional: a machine without them, or without udev, still plays.
+  g_video.optionalSubsystems = 0;
+  if (SDL_InitSubSystem(kOptionalSubsystems) == 0) g_video.optionalSubsystems = kOptionalSubsystems;
+  else if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) g_video.optionalSubsystems = SDL_INIT_JOYSTICK;
+  g_video.initialised = true;
+  g_video.headless = headless;
+  g_video.noDisplay = noDisplay;
+  g_video.error.clear();
+  return true;
+}
+
+void ShutdownVideo() {
+  if (!g_video.initialised) return;
+  if (g_video.optionalSubsystems) SDL_QuitSubSystem(g_video.optionalSubsystems);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  g_video = VideoState{};
+}
+
+bool HeadlessForNoDisplay() { return g_video.initialised && g_video.noDisplay; }
+std::string VideoError() { return g_video.error; }
+
+void ShowMessageBox(std::string_view captionCp932, std::string_view textCp932, bool error) {
+  const std::string caption = enc::Cp932ToUtf8(captionCp932);
+  const std::string text = enc::Cp932ToUtf8(textCp932);
+  const bool useStderr = g_boxesToStderr.load() || (g_video.initialised && g_video.headless) || !HaveDisplay();
+  if (!useStderr) {
+    const Uint32 flags = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), g_boxOwner.load()) == 0) return;
+  }
+  if (caption.empty()) std::fprintf(stderr, "%s\n", text.c_str());
+  else std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+}
+
+void SetMessageBoxesToStderr(bool toStderr) { g_boxesToStderr.store(toStderr); }
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) close(fd_);  // closing drops the lock
+}
+
+bool InstanceLock::Acquire(const std::string& nativeDir, std::string_view nameCp932) {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  std::string name = enc::Cp932ToUtf8(nameCp932);
+  for (char& c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '/' || b < 0x20 || b == 0x7F) c = '_';
+  }
+  if (name.empty()) name = "velkor";
+  // Keep the file name within NAME_MAX without cutting a UTF-8 sequence.
+  if (name.size() > 200) {
+    std::size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  const std::string path = (nativeDir.empty() ? std::string(".") : nativeDir) + "/." + name + ".lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A lock that cannot be made (read-only install) must not keep the game from starting.
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    close(fd);
+    return !held;
+  }
+  fd_ = fd;
+  return true;
+}
+
+}  // namespace sys

@@ -1,0 +1,196 @@
+#include "shell/capp.h"
+
+#include "media/buttons.h"
+#include "media/cinput.h"
+#include "media/padsetting.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/encoding.h"
+#include "platform/window.h"
+#include "shell/clog.h"
+#include "shell/systemdata.h"
+
+namespace {
+
+const char* const kColourModeMessage =
+    "16bit/32bit色モード以外でDirectXは動作できません\n画面モードを変更するか、フルスクリーンで起動してください";
+
+bool DesktopFormatUsable() {
+  int bpp = sys::DesktopBitsPerPixel();
+  // An unknown mode (0) is taken as usable: the renderer converts to what it needs.
+  return bpp == 0 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+}  // namespace
+
+CAPP::CAPP() = default;
+CAPP::~CAPP() = default;
+
+bool CAPP::GameInit() {
+  if (!gameInitPending) return true;
+  gameInitPending = 0;
+  capture.InitAssets();
+  adv.Init();
+  return true;
+}
+
+bool CAPP::CreateDevice(sys::Window* win, bool windowedMode) {
+  if (!win) return false;
+  if (!DesktopFormatUsable()) {
+    sys::ShowMessageBox("", enc::Msg(kColourModeMessage), true);
+    return false;
+  }
+  windowed = windowedMode ? 1 : 0;
+  window = win;
+  device = &win->Device();
+  ApplyRenderStates(0);
+  ready = 1;
+  lastFrameTime = frameTime = sys::NowMs();
+  CreateResources();
+  return true;
+}
+
+void CAPP::ApplyRenderStates(int set) {
+  // Alpha blending and linear sampling are what the engines' own drawing relies on; the
+  // lighting and fog values only matter to geometry that is not pre-transformed.
+  device->SetBlendMode(gfx::BlendMode::kAlpha);
+  device->SetLinearFilter(true);
+  switch (set) {
+    case 0: renderStates = {0xFF333333u, true, false, 0, 0.01f, 200, 300, 0xFF002040u}; break;
+    case 1: renderStates = {0xFFFFFFFFu, false, false, 1, 0.009f, renderStates.fogStart, renderStates.fogEnd, 0xFF002040u}; break;
+    default: renderStates = {0xFFFFFFFFu, true, true, 0, 0.009f, 200, 300, 0xFF002040u}; break;
+  }
+}
+
+int CAPP::Frame() {
+  if (!ready) return -1;
+
+  frameTime = sys::NowMs();
+  elapsedMs = static_cast<int32_t>(frameTime - lastFrameTime);
+  lastFrameTime = frameTime;
+
+  g_input.PollKeyboard();
+  g_input.PollMouse();
+  g_input.PollPads();
+
+  switch (device->TestCooperativeLevel()) {
+    case gfx::DeviceState::kLost: return 0;
+    case gfx::DeviceState::kNeedsReset: ResetDevice(); return 0;
+    case gfx::DeviceState::kUsable: break;
+  }
+
+  int cx = 0, cy = 0;
+  bool overWindow = false;
+  g_input.Cursor(&cx, &cy, &overWindow);
+  cursor = {cx, cy};
+  cursorInside = !windowed || (overWindow && cx >= 0 && cx <= 799 && cy >= 0 && cy <= 599);
+
+  leftClick = rightClick = 0;
+  if (windowActive) {
+    leftClick = g_input.MousePressed(0);
+    rightClick = g_input.MousePressed(1);
+    for (int i = 0; i < 3; ++i) {
+      prevPadAxes[i] = padAxes[i];
+      prevPadRotation[i] = padRotation[i];
+    }
+    g_input.PadAxes(0, padAxes);
+    g_input.PadRotation(0, padRotation);
+  }
+
+  device->SetRenderTarget(gfx::kNoTexture);
+  device->SetLinearFilter(true);
+  device->SetBlendMode(gfx::BlendMode::kAlpha);
+  device->BeginScene();
+  int result = 0;
+  if (!gfx::Failed(device->Clear(0xFF000000u)) && renderEnabled) {
+    if (captureRebuild) {
+      capture.Rebuild();
+      captureRebuild = 0;
+    }
+    if (engine == 0) {
+      result = adv.Frame(elapsedMs);
+    } else if (engine == 1) {
+      result = capture.Frame(elapsedMs);
+    }
+  }
+  device->EndScene();
+  device->SetRenderTarget(gfx::kNoTexture);
+  if (afterDraw) afterDraw();
+  if (gfx::Failed(device->Present())) ResetDevice();
+
+  if (result == 1) {
+    if (ToggleScreenMode()) {
+      WriteSystemData();
+      capture.Rebuild();
+    } else {
+      quitRequest = 1;
+    }
+  }
+  if (quitRequest) {
+    ready = 0;
+    quitPosted = true;
+  }
+  if (!noSleep) sys::SleepMs(1);
+  return 0;
+}
+
+void CAPP::ResetDevice() {
+  if (!ready) return;
+  ReleaseResources();
+  if (gfx::Failed(device->Reset())) return;  // still lost: the next frame tries again
+  CreateResources();
+  ApplyRenderStates(1);
+  captureRebuild = 1;
+}
+
+bool CAPP::ToggleScreenMode() {
+  if (!DesktopFormatUsable()) {
+    sys::ShowMessageBox("", enc::Msg(kColourModeMessage), true);
+    return false;
+  }
+  renderEnabled = 0;
+  ReleaseResources();
+  if (windowed) {
+    windowed = 0;
+    if (!window->SetFullscreen(true)) g_log.LogResult(gfx::kErrInvalidCall);
+  } else {
+    windowed = 1;
+    if (!window->SetFullscreen(false)) g_log.LogResult(gfx::kErrInvalidCall);
+  }
+  CreateResources();
+  ApplyRenderStates(2);
+  ready = 1;
+  renderEnabled = 1;
+  captureRebuild = 1;
+  return true;
+}
+
+void CAPP::ReleaseDevice() {
+  if (!ready) return;
+  ReleaseResources();
+  device = nullptr;
+  ready = 0;
+}
+
+void CAPP::ReleaseResources() {
+  capture.DeviceLost();
+  adv.DeviceLost();
+}
+
+void CAPP::CreateResources() {
+  capture.DeviceRestore();
+  adv.DeviceRestore();
+}
+
+void CAPP::StartCapture(const char* stageName) {
+  capture.StartStage(stageName);
+  engine = 1;
+}
+
+bool CAPP::IsPressed(int logical, int pad) {
+  return LogicalPressed(g_input, g_padSetting, g_systemData.padType, logical, pad, padAxes, prevPadAxes);
+}
+
+bool CAPP::IsHeld(int logical, int pad) {
+  return LogicalHeld(g_input, g_padSetting, g_systemData.padType, logical, pad, padAxes, prevPadAxes);
+}

@@ -1,0 +1,246 @@
+#include "shell/entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "media/cinput.h"
+#include "media/cpack.h"
+#include "media/padsetting.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
+#include "platform/input.h"
+#include "platform/png.h"
+#include "platform/window.h"
+#include "shell/appdata.h"
+#include "shell/capp.h"
+#include "shell/clog.h"
+#include "shell/inputreplay.h"
+#include "shell/options.h"
+#include "shell/paths.h"
+#include "shell/shell.h"
+#include "shell/systemdata.h"
+
+namespace {
+
+struct Shell {
+  RunOptions options;
+  InputReplay replay;
+  sys::InstanceLock lock;
+};
+
+void Message(std::string_view caption, std::string_view utf8Text) {
+  sys::ShowMessageBox(caption, enc::Msg(utf8Text), true);
+}
+
+// Files the program writes go beside the game unless told otherwise; a game folder that
+// cannot be written (a system-wide install) sends them to the user's data folder.
+void ChooseUserDir(const RunOptions& options) {
+  if (!options.userDir.empty()) {
+    fs::MakeDirs(options.userDir);
+    SetUserDir(options.userDir);
+    return;
+  }
+  if (fs::IsWritableDir("")) return;
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return;
+  }
+  std::string title = enc::Cp932ToUtf8(g_appData.appTitle);
+  for (char& c : title) {
+    if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  std::string dir = base + "/velkor/" + title;
+  if (!fs::MakeDirs(dir)) return;
+  SetUserDir(dir);
+  g_log.LogMessage(1, "user files: " + enc::Utf8ToCp932(dir).value_or(dir));
+}
+
+bool InitInstance(Shell& shell) {
+  sys::VideoOptions video;
+  video.headless = shell.options.headless;
+  g_window = sys::Window::Create(g_appData.appTitle, video);
+  if (!g_window) {
+    g_log.Log(2, "InitInstance", 0, "window: " + sys::VideoError());
+    return false;
+  }
+  if (sys::HeadlessForNoDisplay()) g_log.Log(1, "InitInstance", 0, "no display: running without a window");
+  g_log.Log(0, "InitInstance", 0, "renderer: " + g_window->RendererName());
+
+  g_app.adv.fullInstall = 1;
+  g_log.LogMessage(1, enc::Msg("フルインストール"));
+
+  const std::string& caption = g_appData.appTitle;
+  if (!g_packThumb.Open("thumb.pkd")) {
+    Message(caption, "thumb.pkd not found. Initialize failed.");
+    return false;
+  }
+  if (!g_packBg.Open("bg.pkd")) {
+    Message(caption, "bg.pkd not found. Initialize failed.");
+    return false;
+  }
+  if (!g_packChr.Open("chr.pkd")) {
+    Message(caption, "chr.pkd not found. Initialize failed.");
+    return false;
+  }
+
+  if (!ReadSystemData()) {
+    ResetSystemData();
+    WriteSystemData();
+  }
+  const std::string& cl = shell.options.commandLine;
+  bool changed = false;
+  if (cl.find("-low_movie") != std::string::npos) {
+    g_systemData.movieHighQuality = 0;
+    changed = true;
+  }
+  if (cl.find("-full") != std::string::npos) {
+    g_systemData.windowed = 0;
+    changed = true;
+  }
+  if (cl.find("-window") != std::string::npos) {
+    g_systemData.windowed = 1;
+    WriteSystemData();
+  } else if (changed) {
+    WriteSystemData();
+  }
+
+  if (!ReadPadSetting(g_padSetting)) {
+    Message(caption, "padsetting.txt not found. Initialize failed.");
+    return false;
+  }
+
+  if (shell.replay.UsesPad() && g_eventInput.PadCount() == 0) g_eventInput.AddPad({"replay pad", "replay pad", 0x15});
+  sys::WindowEvents events;
+  g_window->PumpEvents(events, g_eventInput);  // opens the pads attached now
+  g_input.Create(&g_eventInput);
+
+  g_log.Log(0, "InitInstance", 0, "DirectSound Create");
+
+  if (!g_app.ready && !g_app.CreateDevice(g_window.get(), true)) {
+    Message("", "DirectX Create Failed...");
+    return false;
+  }
+  g_window->Show();
+  g_window->Raise();
+  g_app.windowActive = 1;
+  return true;
+}
+
+void TakeScreenshots(Shell& shell, int64_t frame) {
+  for (const auto& shot : shell.options.shots) {
+    if (shot.frame != frame) continue;
+    static std::vector<uint32_t> pixels(gfx::kScreenWidth * gfx::kScreenHeight);
+    if (!g_app.device || !g_app.device->ReadBackBuffer(pixels.data()) ||
+        !img::WritePng(shot.path, pixels.data(), gfx::kScreenWidth, gfx::kScreenHeight, false)) {
+      std::fprintf(stderr, "velkor: cannot write the screenshot %s\n", shot.path.c_str());
+    }
+  }
+}
+
+void WriteLogFile(const std::string& path) {
+  std::string text;
+  for (const auto& line : g_log.Lines()) text += enc::Cp932ToUtf8(line);
+  if (!fs::WriteFileAtomic(path, text.data(), text.size())) {
+    std::fprintf(stderr, "velkor: cannot write the log file %s\n", path.c_str());
+  }
+}
+
+int RunLoop(Shell& shell) {
+  const RunOptions& o = shell.options;
+  int64_t frame = 0;
+  g_app.afterDraw = [&] { TakeScreenshots(shell, frame); };
+  for (;;) {
+    ++frame;
+    bool close = shell.replay.Apply(frame, g_eventInput);
+    sys::WindowEvents events;
+    g_window->PumpEvents(events, g_eventInput);
+    if (events.activated) {
+      g_input.Acquire();
+      g_app.windowActive = 1;
+    }
+    if (events.deactivated) g_app.windowActive = 0;
+    if (close || events.closeRequested || (o.frames > 0 && frame > o.frames)) {
+      // Closing the window ends the program without a question.
+      g_app.ReleaseDevice();
+      return 0;
+    }
+    if (o.fixedStepMs) sys::AdvanceVirtualClock(o.fixedStepMs);
+    g_app.Frame();
+    if (g_app.quitPosted) return 0;
+  }
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args) {
+  Shell shell;
+  std::string error;
+  auto options = ParseOptions(args, &error);
+  if (!options) {
+    std::fprintf(stderr, "velkor: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  shell.options = std::move(*options);
+  const RunOptions& o = shell.options;
+
+  if (!o.gameDir.empty() && !fs::ChangeDir(o.gameDir)) {
+    std::fprintf(stderr, "velkor: cannot enter the game folder %s\n", o.gameDir.c_str());
+    return 2;
+  }
+  if (o.headless || !sys::DisplayAvailable()) sys::SetMessageBoxesToStderr(true);
+  if (o.logStdout) {
+    g_log.SetMirror([](std::string_view line) {
+      std::string u = enc::Cp932ToUtf8(line);
+      std::fwrite(u.data(), 1, u.size(), stdout);
+      std::fflush(stdout);
+    });
+  }
+  if (o.fixedStepMs) {
+    sys::UseVirtualClock();
+    g_app.noSleep = true;
+  }
+  if (o.seed) std::srand(*o.seed);
+  if (!o.inputFile.empty() && !shell.replay.Load(o.inputFile, &error)) {
+    std::fprintf(stderr, "velkor: %s\n", error.c_str());
+    return 2;
+  }
+
+  int exitCode = 0;
+  bool dumpLog = false;
+  if (!g_packSystem.Open("system.pkd")) {
+    Message("", "system.pkd not found. Initialize failed.");
+    exitCode = -1;
+  } else if (!ReadAppData()) {
+    Message("", "アプリケーション初期化情報の取得に失敗しました。");
+    exitCode = -1;
+  } else {
+    ChooseUserDir(o);
+    if (!shell.lock.Acquire(GetUserDir(), g_appData.appTitle)) {
+      // Another copy runs: it keeps the screen and this one ends quietly.
+      return 0;
+    }
+    g_log.LogMessage(1, g_appData.appTitle + enc::Msg(" Version 1.0 BUILD 1 (2008/03/09)を起動しました。"));
+    if (InitInstance(shell)) {
+      g_app.GameInit();
+      exitCode = RunLoop(shell);
+      // S and W held at exit: the log goes to a file named after today's date.
+      dumpLog = g_input.KeyHeld(0x1F) && g_input.KeyHeld(0x11);
+    }
+  }
+  if (!o.logFile.empty()) WriteLogFile(o.logFile);
+  if (dumpLog) {
+    int year = 0, month = 0, day = 0;
+    sys::LocalDate(&year, &month, &day);
+    char name[64];
+    std::snprintf(name, sizeof name, "velkor_20%02d%02d%02d.log", (year - 2000) % 100, month, day);
+    g_log.DumpLog(name);
+  }
+  return exitCode;
+}

@@ -1,0 +1,45 @@
+// Recorded input replayed at given frames (--input FILE), for tests and demonstrations.
+//
+// One event per line, "FRAME WHAT ARGS"; frame 1 is the first frame, events of a frame are
+// applied before that frame reads its input; '#' starts a comment.
+//   key NAME down|up          a key by name (W, UP, RETURN, LALT, ...) or code (0x11)
+//   tap NAME                  down at FRAME, up at FRAME + 1
+//   mouse X Y                 the cursor moves to (X, Y) on the 800 × 600 screen
+//   button left|right|middle down|up
+//   click X Y [left|right|middle]   move, button down at FRAME and up at FRAME + 1
+//   wheel N                   N notches, positive away from the player
+//   pad button N down|up      pad 0, button 0..31
+//   pad axis x|y|z|rx|ry|rz V value 0..65535 (32767 centred)
+//   pad hat D|centre          D in hundredths of degrees clockwise from up
+//   close                     the window's close button
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace in {
+class EventInput;
+}
+
+class InputReplay {
+ public:
+  bool Load(const std::string& nativePath, std::string* error);
+  bool Parse(std::string_view text, std::string* error);
+  // The file drives a pad, which must exist from the start.
+  bool UsesPad() const { return usesPad_; }
+  // Applies the events of `frame`; true when one of them closes the window.
+  bool Apply(int64_t frame, in::EventInput& input);
+
+ private:
+  enum class Kind { kKey, kMouse, kButton, kWheel, kPadButton, kPadAxis, kPadHat, kClose };
+  struct Event {
+    int64_t frame;
+    Kind kind;
+    int a = 0, b = 0, c = 0;
+  };
+  std::vector<Event> events_;
+  std::size_t next_ = 0;
+  bool usesPad_ = false;
+};

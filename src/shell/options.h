@@ -1,0 +1,34 @@
+// The program's command line: the game's own switches (-window, -full, -low_movie, found
+// anywhere in the text) and the options for running on Linux and in tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+  int64_t frame = 0;  // 1 is the first frame
+  std::string path;   // native path of the PNG
+};
+
+struct RunOptions {
+  std::string commandLine;  // every argument that is not one of ours, joined by blanks
+  bool headless = false;
+  uint32_t fixedStepMs = 0;  // 0: real time
+  std::optional<uint32_t> seed;
+  int64_t frames = 0;        // 0: until the window is closed
+  std::string inputFile;
+  std::vector<Screenshot> shots;
+  std::string logFile;
+  bool logStdout = false;
+  std::string gameDir;
+  std::string userDir;
+  std::string audioOut;
+};
+
+// Parses the arguments after the program name. On a malformed option, nothing and `error` says why.
+std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
+
+// The usage text for --help and errors.
+const char* UsageText();

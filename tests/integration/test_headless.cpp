@@ -1,0 +1,226 @@
+// The real program, run headless on a copy of the demo game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "../unit/test_support.h"
+#include "media/cimage.h"
+#include "media/cpack.h"
+#include "platform/png.h"
+#include "shell/systemdata.h"
+
+using namespace testing_support;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+const std::string kVelkor = std::string(VELKOR_BIN_DIR) + "/velkor";
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : stdfs::directory_iterator(VELKOR_GAME_DIR)) {
+      stdfs::copy(e.path(), stdfs::path(game_.path()) / e.path().filename(), stdfs::copy_options::recursive);
+    }
+    stdfs::remove(game_ / "system.dat");
+  }
+
+  // Runs the program in the game copy; returns its exit code.
+  int Run(const std::string& args, std::string* out = nullptr) {
+    std::string cmd = "cd '" + game_.path() + "' && '" + kVelkor + "' --headless --fixed-step 16 " + args + " 2>&1";
+    return RunCommand(cmd, out);
+  }
+
+  std::string InputFile(const std::string& text) {
+    std::string path = game_ / "input.txt";
+    WriteBytes(path, text);
+    return path;
+  }
+
+  SYSTEMDATA SystemDat() {
+    SYSTEMDATA d{};
+    std::string bytes = ReadBytes(game_ / "system.dat");
+    EXPECT_EQ(bytes.size(), sizeof d);
+    std::memcpy(&d, bytes.data(), std::min(bytes.size(), sizeof d));
+    return d;
+  }
+
+  TempDir game_;
+};
+
+TEST_F(Headless, StartsWritesDefaultsAndLogs) {
+  std::string out;
+  ASSERT_EQ(Run("--frames 5 --log-file log.txt", &out), 0) << out;
+  SYSTEMDATA d = SystemDat();
+  EXPECT_EQ(d.windowed, 1);
+  EXPECT_EQ(d.textSpeed, 5);
+  EXPECT_EQ(d.autoSpeed, 3);
+  EXPECT_EQ(d.bgmVolume, 8);
+  EXPECT_EQ(d.movieHighQuality, 1);
+  EXPECT_EQ(d.configFlag, 1);
+  std::string log = ReadBytes(game_ / "log.txt");
+  EXPECT_NE(log.find("[ : 0] ヴェルコール体験版 Version 1.0 BUILD 1 (2008/03/09)を起動しました。\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[ : 0] フルインストール\n"), std::string::npos);
+  EXPECT_NE(log.find("[InitInstance : 0] DirectSound Create\n"), std::string::npos);
+  // Without S and W held nothing is dumped.
+  for (const auto& e : stdfs::directory_iterator(game_.path())) {
+    EXPECT_EQ(e.path().filename().string().rfind("velkor_20", 0), std::string::npos);
+  }
+}
+
+TEST_F(Headless, SwitchesChangeTheWrittenSettings) {
+  struct Case {
+    const char* args;
+    int storedWindowed;  // -1: no system.dat before the run
+    int windowed;
+    int highQuality;
+  };
+  // The stored window byte always follows the current mode, which start-up reads from the file.
+  const Case cases[] = {
+      {"-low_movie", -1, 1, 0},
+      {"-low_movie", 1, 1, 0},
+      {"-full", 1, 1, 1},
+      {"-window", 0, 0, 1},
+      {"x-fullscreen-low_movie-y", 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    stdfs::remove(game_ / "system.dat");
+    if (c.storedWindowed >= 0) {
+      SYSTEMDATA d{};
+      d.windowed = static_cast<uint8_t>(c.storedWindowed);
+      d.movieHighQuality = 1;
+      d.textSpeed = 7;
+      WriteBytes(game_ / "system.dat", std::string(reinterpret_cast<char*>(&d), sizeof d));
+    }
+    std::string out;
+    ASSERT_EQ(Run(std::string("--frames 2 ") + c.args, &out), 0) << out;
+    SYSTEMDATA d = SystemDat();
+    EXPECT_EQ(d.windowed, c.windowed);
+    EXPECT_EQ(d.movieHighQuality, c.highQuality);
+    if (c.storedWindowed >= 0) {
+      EXPECT_EQ(d.textSpeed, 7);  // the rest of the file is kept
+    }
+  }
+}
+
+TEST_F(Headless, AShortSettingsFileIsReadAsFarAsItGoes) {
+  WriteBytes(game_ / "system.dat", std::string("\x01\0\0\0\x02\0\0\0", 8));
+  ASSERT_EQ(Run("--frames 2 -low_movie"), 0);
+  SYSTEMDATA d = SystemDat();
+  EXPECT_EQ(d.textSpeed, 2);
+  EXPECT_EQ(d.autoSpeed, 0);  // not in the file and never reset
+}
+
+TEST_F(Headless, FailuresAtStartShowTheirMessagesAndExitCodes) {
+  struct Case {
+    const char* remove;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"system.pkd", 255, "system.pkd not found. Initialize failed."},
+      {"bg.pkd", 0, "bg.pkd not found. Initialize failed."},
+      {"thumb.pkd", 0, "thumb.pkd not found. Initialize failed."},
+      {"padsetting.txt", 0, "padsetting.txt not found. Initialize failed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remove);
+    std::string saved = ReadBytes(game_ / c.remove);
+    stdfs::remove(game_ / c.remove);
+    std::string out;
+    EXPECT_EQ(Run("--frames 2", &out), c.exitCode);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    WriteBytes(game_ / c.remove, saved);
+  }
+}
+
+TEST_F(Headless, ASecondInstanceEndsQuietly) {
+  std::string cmd = "cd '" + game_.path() + "' && '" + kVelkor + "' --headless --fixed-step 16 --frames 100000 >/dev/null 2>&1 &";
+  ASSERT_EQ(RunCommand(cmd), 0);
+  // Wait until the first holds its lock (it has written its settings by then).
+  for (int i = 0; i < 100 && !stdfs::exists(game_ / "system.dat"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::string out;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("--frames 100000 --log-file second.txt", &out), 0) << out;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(stdfs::exists(game_ / "second.txt"));
+  RunCommand("pkill -f -- '--frames 100000' >/dev/null 2>&1");
+}
+
+TEST_F(Headless, HoldingSAndWAtExitDumpsTheLog) {
+  std::string input = InputFile("2 key S down\n2 key W down\n4 close\n");
+  ASSERT_EQ(Run("--input '" + input + "'"), 0);
+  int dumps = 0;
+  for (const auto& e : stdfs::directory_iterator(game_.path())) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("velkor_20", 0) == 0 && name.size() == std::strlen("velkor_20261211.log")) {
+      ++dumps;
+      std::string text = ReadBytes(e.path().string());
+      EXPECT_NE(text.find("\r\n"), std::string::npos);
+      EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+    }
+  }
+  EXPECT_EQ(dumps, 1);
+}
+
+TEST_F(Headless, AltReturnSwitchesTheScreenModeAndRecordsIt) {
+  // Holding the chord for four frames switches once.
+  std::string input = InputFile("3 key LALT down\n3 key RETURN down\n7 key RETURN up\n7 key LALT up\n9 close\n");
+  std::string out;
+  ASSERT_EQ(Run("--input '" + input + "'", &out), 0) << out;
+  EXPECT_EQ(SystemDat().windowed, 0);
+  // Three presses with Alt held: full screen, window, full screen.
+  stdfs::remove(game_ / "system.dat");
+  input = InputFile("3 key RALT down\n3 tap RETURN\n5 tap RETURN\n7 tap RETURN\n9 close\n");
+  ASSERT_EQ(Run("--input '" + input + "'", &out), 0) << out;
+  EXPECT_EQ(SystemDat().windowed, 0);
+}
+
+TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
+  ASSERT_EQ(Run("--frames 3 --shot 2:shot.png"), 0);
+  img::PngImage shot;
+  ASSERT_EQ(img::DecodePngFile(game_ / "shot.png", img::PngWant::kColor8, shot), img::PngStatus::kOk);
+  CPACK system;
+  ASSERT_TRUE(system.OpenFile(game_ / "system.pkd"));
+  auto png = system.ReadAll("SYSTEM\\TITLE\\title.png");
+  ASSERT_TRUE(png.has_value());
+  img::PngImage source;
+  ASSERT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, source), img::PngStatus::kOk);
+  ASSERT_EQ(shot.width, 800);
+  ASSERT_EQ(shot.height, 600);
+  ASSERT_EQ(source.width, 800);
+  int differing = 0;
+  for (int i = 0; i < 800 * 600; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      differing += shot.rows[i * shot.channels + c] != source.rows[i * source.channels + c];
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(Headless, RunsAreRepeatable) {
+  ASSERT_EQ(Run("--frames 4 --seed 7 --shot 3:a.png"), 0);
+  ASSERT_EQ(Run("--frames 4 --seed 7 --shot 3:b.png"), 0);
+  EXPECT_EQ(ReadBytes(game_ / "a.png"), ReadBytes(game_ / "b.png"));
+}
+
+TEST_F(Headless, BadOptionsAndInputFilesAreRefused) {
+  const char* cases[] = {"--frames", "--fixed-step 0", "--shot nope", "--bogus", "--input missing.txt"};
+  for (const char* args : cases) {
+    std::string out;
+    EXPECT_EQ(Run(args, &out), 2) << args;
+    EXPECT_NE(out.find("velkor:"), std::string::npos) << out;
+  }
+  std::string input = InputFile("3 key NOSUCHKEY down\n");
+  std::string out;
+  EXPECT_EQ(Run("--input '" + input + "'", &out), 2);
+  EXPECT_NE(out.find("line 1"), std::string::npos) << out;
+}
+
+}  // namespace

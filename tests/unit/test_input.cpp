@@ -1,0 +1,529 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <thread>
+
+#include "media/buttons.h"
+#include "media/cinput.h"
+#include "media/padsetting.h"
+#include "platform/input.h"
+#include "shell/clog.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 0x11;
+constexpr uint32_t kCentred = 0xFFFFFFFFu;
+
+// CINPUT over an EventInput, polled the way the frame polls.
+class InputTest : public ::testing::Test {
+ protected:
+  void Start(int pads) {
+    for (int i = 0; i < pads; ++i) events.AddPad({"pad", "pad", 0x15});
+    ASSERT_TRUE(input.Create(&events));
+  }
+  void Poll() {
+    input.PollKeyboard();
+    input.PollMouse();
+    input.PollPads();
+  }
+
+  in::EventInput events;
+  CINPUT input;
+};
+
+TEST_F(InputTest, KeyPressedOncePerPressToTheFirstCaller) {
+  Start(0);
+  events.SetKey(kW, true);
+  Poll();
+  EXPECT_TRUE(input.KeyPressed(kW));
+  EXPECT_FALSE(input.KeyPressed(kW));  // a second caller in the same frame
+  for (int frame = 0; frame < 3; ++frame) {
+    Poll();
+    EXPECT_FALSE(input.KeyPressed(kW));
+    EXPECT_TRUE(input.KeyHeld(kW));
+  }
+  events.SetKey(kW, false);
+  Poll();
+  EXPECT_FALSE(input.KeyHeld(kW));
+  events.SetKey(kW, true);
+  Poll();
+  EXPECT_TRUE(input.KeyPressed(kW));
+}
+
+TEST_F(InputTest, UnaskedPressWaitsWhileHeldAndIsDroppedOnRelease) {
+  Start(0);
+  events.SetKey(kW, true);
+  Poll();
+  Poll();
+  EXPECT_TRUE(input.KeyPressed(kW));  // still down: the press waits for its first asker
+
+  events.SetKey(kW, false);
+  Poll();
+  events.SetKey(kW, true);
+  Poll();
+  events.SetKey(kW, false);
+  Poll();
+  EXPECT_FALSE(input.KeyPressed(kW));
+}
+
+TEST_F(InputTest, MouseButtonsLatchLikeKeys) {
+  Start(0);
+  events.SetMouseButton(0, true);
+  Poll();
+  EXPECT_TRUE(input.MouseHeld(0));
+  EXPECT_TRUE(input.MousePressed(0));
+  EXPECT_FALSE(input.MousePressed(0));
+  Poll();
+  EXPECT_FALSE(input.MousePressed(0));
+  EXPECT_FALSE(input.MousePressed(1));
+
+  events.SetMouseButton(1, true);
+  Poll();
+  events.SetMouseButton(1, false);
+  Poll();
+  EXPECT_FALSE(input.MousePressed(1));  // released before anyone asked
+  EXPECT_FALSE(input.MouseHeld(1));
+}
+
+TEST_F(InputTest, WheelAnswersOnceThenRestsUntilTheFifthPoll) {
+  Start(0);
+  events.AddWheel(20);
+  Poll();
+  Poll();  // the latch waits for its asker
+  EXPECT_EQ(input.Wheel(), 1);
+  EXPECT_EQ(input.Wheel(), 0);
+  // The answer sets a 5-poll cooldown that counts down before each poll looks at the wheel.
+  for (int poll = 1; poll <= 4; ++poll) {
+    events.AddWheel(-20);
+    Poll();
+    EXPECT_EQ(input.Wheel(), 0) << "poll " << poll;
+  }
+  events.AddWheel(-20);
+  Poll();
+  EXPECT_EQ(input.Wheel(), -1);
+
+  for (int poll = 0; poll < 5; ++poll) Poll();
+  events.AddWheel(15);  // not more than 15: no notch
+  Poll();
+  EXPECT_EQ(input.Wheel(), 0);
+  events.AddWheel(120);
+  Poll();
+  input.ClearWheel();
+  EXPECT_EQ(input.Wheel(), 0);
+}
+
+TEST_F(InputTest, WithoutPadsEveryPadQueryIsFalseAndAxesCentred) {
+  for (bool created : {false, true}) {
+    CINPUT probe;
+    in::EventInput none;
+    if (created) {
+      ASSERT_TRUE(probe.Create(&none));
+    }
+    probe.PollKeyboard();
+    probe.PollMouse();
+    probe.PollPads();
+    EXPECT_FALSE(probe.PadButtonHeld(0, 0));
+    EXPECT_FALSE(probe.PadButtonPressed(0, 0));
+    EXPECT_FALSE(probe.PadHatPressed(0, 0));
+    EXPECT_FALSE(probe.PadHatHeld(0, 0));
+    int32_t axes[3] = {}, rotation[3] = {};
+    probe.PadAxes(0, axes);
+    probe.PadRotation(0, rotation);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(axes[i], 32767);
+      EXPECT_EQ(rotation[i], 32767);
+    }
+  }
+  CINPUT noBackend;
+  EXPECT_FALSE(noBackend.Create(nullptr));
+  noBackend.PollKeyboard();
+  noBackend.PollMouse();
+  noBackend.PollPads();
+  EXPECT_FALSE(noBackend.KeyHeld(kW));
+}
+
+TEST_F(InputTest, OutOfRangeIndicesAnswerFalse) {
+  Start(1);
+  for (int b = 0; b < 32; ++b) events.SetPadButton(0, b, true);
+  events.SetPadHat(0, 0, 0);
+  for (int k = 1; k < 256; ++k) events.SetKey(k, true);
+  for (int b = 0; b < 4; ++b) events.SetMouseButton(b, true);
+  Poll();
+  for (int code : {-1, 256, 100000}) {
+    EXPECT_FALSE(input.KeyHeld(code));
+    EXPECT_FALSE(input.KeyPressed(code));
+  }
+  for (int button : {-1, 3}) {
+    EXPECT_FALSE(input.MouseHeld(button));
+    EXPECT_FALSE(input.MousePressed(button));
+  }
+  for (auto [pad, button] : {std::pair{0, -1}, {0, 32}, {1, 0}, {-1, 0}, {16, 0}}) {
+    EXPECT_FALSE(input.PadButtonHeld(pad, button));
+    EXPECT_FALSE(input.PadButtonPressed(pad, button));
+  }
+  for (int pad : {-1, 1, 16}) {
+    EXPECT_FALSE(input.PadHatPressed(pad, 0));
+    EXPECT_FALSE(input.PadHatHeld(pad, 0));
+  }
+  EXPECT_TRUE(input.PadHatHeld(0, 0));
+}
+
+TEST_F(InputTest, PadButtonPressedLatchesUntilRelease) {
+  Start(1);
+  events.SetPadButton(0, 3, true);
+  Poll();
+  EXPECT_TRUE(input.PadButtonHeld(0, 3));
+  EXPECT_TRUE(input.PadButtonPressed(0, 3));
+  EXPECT_FALSE(input.PadButtonPressed(0, 3));
+  Poll();
+  EXPECT_FALSE(input.PadButtonPressed(0, 3));
+  EXPECT_TRUE(input.PadButtonHeld(0, 3));
+  events.SetPadButton(0, 3, false);
+  Poll();
+  EXPECT_FALSE(input.PadButtonHeld(0, 3));
+  events.SetPadButton(0, 3, true);
+  Poll();
+  EXPECT_TRUE(input.PadButtonPressed(0, 3));
+}
+
+TEST_F(InputTest, HatPressedOncePerAngleAndCentringResets) {
+  Start(1);
+  events.SetPadHat(0, 0, 9000);
+  Poll();
+  EXPECT_FALSE(input.PadHatPressed(0, 0));
+  EXPECT_TRUE(input.PadHatPressed(0, 9000));
+  EXPECT_FALSE(input.PadHatPressed(0, 9000));
+  EXPECT_TRUE(input.PadHatHeld(0, 9000));
+  Poll();
+  EXPECT_FALSE(input.PadHatPressed(0, 9000));
+
+  events.SetPadHat(0, 0, 0);  // straight to another angle
+  Poll();
+  EXPECT_TRUE(input.PadHatPressed(0, 0));
+  events.SetPadHat(0, 0, 9000);
+  Poll();
+  EXPECT_TRUE(input.PadHatPressed(0, 9000));
+
+  // Centred (only the low 16 bits count) resets the last value, also through the held query.
+  events.SetPadHat(0, 0, 0x0000FFFFu);
+  Poll();
+  EXPECT_FALSE(input.PadHatHeld(0, 9000));
+  events.SetPadHat(0, 0, 9000);
+  Poll();
+  EXPECT_TRUE(input.PadHatPressed(0, 9000));
+  events.SetPadHat(0, 0, kCentred);
+  Poll();
+  EXPECT_FALSE(input.PadHatPressed(0, 9000));
+  events.SetPadHat(0, 0, 9000);
+  Poll();
+  EXPECT_TRUE(input.PadHatPressed(0, 9000));
+}
+
+TEST_F(InputTest, PadAxesAndRotation) {
+  Start(1);
+  for (int axis = 0; axis < 6; ++axis) events.SetPadAxis(0, axis, 100 * (axis + 1));
+  int32_t axes[3], rotation[3];
+  input.PadAxes(0, axes);
+  EXPECT_EQ(axes[1], 32767);  // nothing seen before the first poll
+  Poll();
+  input.PadAxes(0, axes);
+  input.PadRotation(0, rotation);
+  EXPECT_EQ((std::array{axes[0], axes[1], axes[2]}), (std::array{100, 200, 300}));
+  EXPECT_EQ((std::array{rotation[0], rotation[1], rotation[2]}), (std::array{400, 500, 600}));
+  input.PadAxes(1, axes);
+  EXPECT_EQ(axes[0], 32767);
+}
+
+TEST_F(InputTest, CreateLogsEachPadInCp932) {
+  using testing_support::Sjis;
+  events.AddPad({"パッド", "Pad Pro", 0x15});
+  events.AddPad({"wheel", "Wheel \xF0\x9F\x8E\xAE", 0x99});  // an emoji has no CP932 form
+  ASSERT_TRUE(input.Create(&events));
+  auto lines = g_log.Lines();
+  auto logged = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged(Sjis("ゲームパッド[0] インスタンス名[パッド] プロダクト名[Pad Pro] デバイス[ゲームパッド]")));
+  EXPECT_TRUE(logged(Sjis("ゲームパッド[1] インスタンス名[wheel] プロダクト名[Wheel ?] デバイス[定義されていないデバイス]")));
+  EXPECT_EQ(input.PadName(0), Sjis("パッド"));
+  EXPECT_EQ(input.PadName(2), "");
+}
+
+TEST(EventInput, ReadMouseTakesTheGatheredMovement) {
+  in::EventInput events;
+  events.MoveCursor(10, 20, true);
+  events.MoveCursor(15, 5, true);
+  events.AddWheel(120);
+  events.AddWheel(-40);
+  events.SetMouseButton(2, true);
+  in::MouseState m;
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, 15);
+  EXPECT_EQ(m.dy, 5);
+  EXPECT_EQ(m.wheel, 80);
+  EXPECT_EQ(m.buttons[2], 0x80);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, 0);
+  EXPECT_EQ(m.dy, 0);
+  EXPECT_EQ(m.wheel, 0);
+  EXPECT_EQ(m.buttons[2], 0x80);  // buttons are states, not movement
+  int x = 0, y = 0;
+  bool inside = false;
+  events.Cursor(&x, &y, &inside);
+  EXPECT_EQ(x, 15);
+  EXPECT_EQ(y, 5);
+  EXPECT_TRUE(inside);
+}
+
+TEST(EventInput, ReleaseAllAndLimits) {
+  in::EventInput events;
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(events.AddPad({}), i);
+  EXPECT_EQ(events.AddPad({}), -1);
+  events.SetKey(kW, true);
+  events.SetMouseButton(0, true);
+  events.SetPadButton(3, 31, true);
+  events.SetPadHat(3, 0, 9000);
+  events.SetPadAxis(3, 0, 0);
+  // Out of range: ignored.
+  events.SetKey(256, true);
+  events.SetPadButton(16, 0, true);
+  events.SetPadButton(0, 32, true);
+  events.SetPadAxis(0, 8, 0);
+  events.SetPadHat(0, 4, 0);
+  events.ReleaseAll();
+
+  uint8_t keys[in::kKeyCount];
+  in::MouseState m;
+  in::JoyState pad;
+  events.ReadKeyboard(keys);
+  events.ReadMouse(m);
+  ASSERT_TRUE(events.ReadPad(3, pad));
+  EXPECT_EQ(keys[kW], 0);
+  EXPECT_EQ(m.buttons[0], 0);
+  EXPECT_EQ(pad.buttons[31], 0);
+  EXPECT_EQ(pad.pov[0], kCentred);
+  EXPECT_EQ(pad.x, 0);  // the stick stays where it is
+  EXPECT_FALSE(events.ReadPad(16, pad));
+  EXPECT_FALSE(events.ReadPad(-1, pad));
+}
+
+// The replay feeds EventInput from another thread while the frame polls it (run under TSan).
+TEST(EventInput, FedFromAnotherThreadWhilePolled) {
+  in::EventInput events;
+  events.AddPad({});
+  CINPUT input;
+  ASSERT_TRUE(input.Create(&events));
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    for (int i = 0; i < 2000; ++i) {
+      events.SetKey(kW, i % 2 == 0);
+      events.MoveCursor(i % 800, i % 600, true);
+      events.AddWheel(120);
+      events.SetPadAxis(0, 1, i);
+      events.SetPadButton(0, 0, i % 3 == 0);
+    }
+    done = true;
+  });
+  while (!done) {
+    input.PollKeyboard();
+    input.PollMouse();
+    input.PollPads();
+    input.KeyPressed(kW);
+  }
+  feeder.join();
+  input.PollPads();
+  int32_t axes[3];
+  input.PadAxes(0, axes);
+  EXPECT_EQ(axes[1], 1999);
+}
+
+// Logical buttons over pad 0, with the application's current and previous axes kept here.
+class ButtonsTest : public InputTest {
+ protected:
+  void SetUp() override {
+    Start(1);
+    for (auto& r : setting.records) {
+      r.type = PADSETTING::kAnalog;
+      for (int e = PADSETTING::kFirstButtonEntry; e < PADSETTING::kEntryCount; ++e) {
+        r.entries[e].source = kPadFirstButtonSource + (e - PADSETTING::kFirstButtonEntry);
+      }
+    }
+  }
+  // One frame as the application runs it: poll, then keep the previous axes and read new ones.
+  void Frame() {
+    Poll();
+    std::copy(std::begin(axes), std::end(axes), prevAxes);
+    input.PadAxes(0, axes);
+  }
+  bool Pressed(int logical) { return LogicalPressed(input, setting, padType, logical, 0, axes, prevAxes); }
+  bool Held(int logical) { return LogicalHeld(input, setting, padType, logical, 0, axes, prevAxes); }
+
+  PADSETTING setting;
+  int padType = 0;
+  int32_t axes[3] = {32767, 32767, 32767};
+  int32_t prevAxes[3] = {32767, 32767, 32767};
+};
+
+struct StickCase {
+  int axis;
+  int32_t value;
+  int logical;
+  bool pressedEveryFrame;
+};
+const StickCase kStickCases[] = {
+    {1, 0, 0, false},         // up: on entering only
+    {1, 31783, 0, false},
+    {1, 65535, 1, false},     // down
+    {1, 33751, 1, false},
+    {0, 0, 2, true},          // left: every frame
+    {0, 65535, 3, true},      // right
+};
+
+TEST_F(ButtonsTest, StickDirections) {
+  for (int type : {PADSETTING::kDegital, PADSETTING::kAnalog}) {
+    setting.records[0].type = type;
+    for (const auto& c : kStickCases) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " axis " << c.axis << " value " << c.value);
+      events.SetPadAxis(0, c.axis, c.value);
+      for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+        EXPECT_EQ(Pressed(c.logical), frame == 0 || c.pressedEveryFrame) << "frame " << frame;
+        EXPECT_TRUE(Held(c.logical));
+        for (int other = 0; other < 4; ++other) {
+          if (other != c.logical) {
+            EXPECT_FALSE(Held(other)) << other;
+          }
+        }
+      }
+      events.SetPadAxis(0, c.axis, 32767);
+      Frame();
+      EXPECT_FALSE(Pressed(c.logical));
+      EXPECT_FALSE(Held(c.logical));
+    }
+  }
+}
+
+TEST_F(ButtonsTest, StickInsideTheDeadZoneIsNoDirection) {
+  for (int32_t v : {31784, 32000, 33750}) {
+    events.SetPadAxis(0, 0, v);
+    events.SetPadAxis(0, 1, v);
+    Frame();
+    for (int logical = 0; logical < 4; ++logical) {
+      EXPECT_FALSE(Pressed(logical)) << v;
+      EXPECT_FALSE(Held(logical)) << v;
+    }
+  }
+}
+
+TEST_F(ButtonsTest, HandleGivesNoStickDirectionsButHatAndButtonsWork) {
+  setting.records[0].type = PADSETTING::kHandle;
+  events.SetPadAxis(0, 0, 0);
+  events.SetPadAxis(0, 1, 0);
+  Frame();
+  for (int logical = 0; logical < 4; ++logical) {
+    EXPECT_FALSE(Pressed(logical));
+    EXPECT_FALSE(Held(logical));
+  }
+  events.SetPadHat(0, 0, 27000);
+  events.SetPadButton(0, 0, true);
+  Frame();
+  EXPECT_TRUE(Pressed(2));
+  EXPECT_TRUE(Held(2));
+  EXPECT_TRUE(Pressed(4));
+}
+
+TEST_F(ButtonsTest, HatDirections) {
+  const std::pair<uint32_t, int> cases[] = {{0, 0}, {18000, 1}, {27000, 2}, {9000, 3}};
+  for (auto [angle, logical] : cases) {
+    events.SetPadHat(0, 0, angle);
+    Frame();
+    EXPECT_TRUE(Pressed(logical)) << angle;
+    EXPECT_FALSE(Pressed(logical)) << angle;
+    Frame();
+    EXPECT_FALSE(Pressed(logical)) << angle;
+    EXPECT_TRUE(Held(logical)) << angle;
+    events.SetPadHat(0, 0, kCentred);
+    Frame();
+    EXPECT_FALSE(Held(logical)) << angle;
+  }
+}
+
+TEST_F(ButtonsTest, KeyboardTable) {
+  const std::pair<int, std::vector<int>> table[] = {
+      {0, {0x11, 0xC8}},       {1, {0x1F, 0xD0}},       {2, {0x1E, 0xCB}},       {3, {0x20, 0xCD}},
+      {4, {0x39, 0x1C, 0x2C}}, {5, {0x2A, 0x36, 0x2D}}, {6, {0x1D, 0x9D, 0x2E}}, {7, {0x38, 0xB8, 0x2F}},
+  };
+  for (const auto& [logical, keys] : table) {
+    for (int key : keys) {
+      SCOPED_TRACE(testing::Message() << "logical " << logical << " key 0x" << std::hex << key);
+      events.SetKey(key, true);
+      Frame();
+      for (int other = 0; other < kLogicalButtonCount; ++other) {
+        if (other != logical) {
+          EXPECT_FALSE(Held(other)) << other;
+        }
+      }
+      EXPECT_TRUE(Held(logical));
+      EXPECT_TRUE(Pressed(logical));
+      EXPECT_FALSE(Pressed(logical));
+      Frame();
+      EXPECT_FALSE(Pressed(logical));
+      EXPECT_TRUE(Held(logical));
+      events.SetKey(key, false);
+      Frame();
+      EXPECT_FALSE(Held(logical));
+    }
+  }
+}
+
+TEST_F(ButtonsTest, MappedPadButtonsFollowTheSelectedRecord) {
+  // Record 1: decide on pad button 5, L1 on 9, R1 on 0.
+  setting.records[1].entries[PADSETTING::kButton1].source = kPadFirstButtonSource + 5;
+  setting.records[1].entries[PADSETTING::kButtonL1].source = kPadFirstButtonSource + 9;
+  setting.records[1].entries[PADSETTING::kButtonR1].source = kPadFirstButtonSource + 0;
+  padType = 1;
+  const std::pair<int, int> cases[] = {{5, 4}, {9, 8}, {0, 11}};
+  for (auto [button, logical] : cases) {
+    events.SetPadButton(0, button, true);
+    Frame();
+    EXPECT_TRUE(Held(logical)) << button;
+    EXPECT_TRUE(Pressed(logical)) << button;
+    EXPECT_FALSE(Pressed(logical)) << button;
+    events.SetPadButton(0, button, false);
+    Frame();
+  }
+  events.SetPadButton(0, 0, true);  // record 0's decide button, not record 1's
+  Frame();
+  EXPECT_FALSE(Held(4));
+  padType = 7;  // not a record: the pad's buttons are not consulted
+  EXPECT_FALSE(Held(11));
+}
+
+TEST_F(ButtonsTest, EntriesThatNameNoButtonAreNeverPressed) {
+  auto& entries = setting.records[0].entries;
+  entries[PADSETTING::kButton1].source = 0;   // IX: what a zeroed record holds
+  entries[PADSETTING::kButton2].source = 21;  // SLIDER1: would be "button 15"
+  entries[PADSETTING::kButton3].source = 22;  // SLIDER2: would be "button 16"
+  entries[PADSETTING::kButton4].source = -3;
+  for (int b = 0; b < 32; ++b) events.SetPadButton(0, b, true);
+  Frame();
+  for (int logical : {4, 5, 6, 7}) {
+    EXPECT_FALSE(Pressed(logical)) << logical;
+    EXPECT_FALSE(Held(logical)) << logical;
+  }
+}
+
+TEST_F(ButtonsTest, NineTenAndOutOfRangeAreAlwaysFalse) {
+  for (int k = 1; k < 256; ++k) events.SetKey(k, true);
+  for (int b = 0; b < 32; ++b) events.SetPadButton(0, b, true);
+  Frame();
+  for (int logical : {9, 10, -1, 12}) {
+    EXPECT_FALSE(Pressed(logical)) << logical;
+    EXPECT_FALSE(Held(logical)) << logical;
+  }
+}
+
+}  // namespace
