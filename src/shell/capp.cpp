@@ -40,9 +40,13 @@ bool CAPP::CreateDevice(sys::Window* win, bool windowedMode) {
     sys::ShowMessageBox("", enc::Msg(kColourModeMessage), true);
     return false;
   }
-  windowed = windowedMode ? 1 : 0;
   window = win;
-  device = &win->Device();
+  return AttachDevice(&win->Device(), windowedMode);
+}
+
+bool CAPP::AttachDevice(gfx::Device* dev, bool windowedMode) {
+  windowed = windowedMode ? 1 : 0;
+  device = dev;
   ApplyRenderStates(0);
   ready = 1;
   lastFrameTime = frameTime = sys::NowMs();
@@ -150,13 +154,8 @@ bool CAPP::ToggleScreenMode() {
   }
   renderEnabled = 0;
   ReleaseResources();
-  if (windowed) {
-    windowed = 0;
-    if (!window->SetFullscreen(true)) g_log.LogResult(gfx::kErrInvalidCall);
-  } else {
-    windowed = 1;
-    if (!window->SetFullscreen(false)) g_log.LogResult(gfx::kErrInvalidCall);
-  }
+  windowed = windowed ? 0 : 1;
+  if (window && !window->SetFullscreen(!windowed)) g_log.LogResult(gfx::kErrInvalidCall);
   CreateResources();
   ApplyRenderStates(2);
   ready = 1;

@@ -38,6 +38,8 @@ class CAPP {
   bool GameInit();
   // Takes the window's graphics device; the window stays owned by the shell.
   bool CreateDevice(sys::Window* window, bool windowedMode);
+  // Uses a device that someone else owns (CreateDevice passes the window's).
+  bool AttachDevice(gfx::Device* device, bool windowedMode);
   // One frame: −1 when not ready, else 0.
   int Frame();
   void ResetDevice();
