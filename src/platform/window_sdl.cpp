@@ -322,6 +322,9 @@ bool InitVideo(const VideoOptions& options) {
   g_video.optionalSubsystems = 0;
   if (SDL_InitSubSystem(kOptionalSubsystems) == 0) g_video.optionalSubsystems = kOptionalSubsystems;
   else if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) g_video.optionalSubsystems = SDL_INIT_JOYSTICK;
+  // The OpenGL library stays loaded for the life of the process: SDL would otherwise unload
+  // Mesa's drivers with the last window, and leak checkers could no longer name their memory.
+  SDL_GL_LoadLibrary(nullptr);
   g_video.initialised = true;
   g_video.headless = headless;
   g_video.noDisplay = noDisplay;
