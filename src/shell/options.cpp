@@ -15,7 +15,7 @@ bool ParseNumber(const std::string& s, T* out) {
 const char* UsageText() {
   return "usage: velkor [-window] [-full] [-low_movie] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
-         "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout] [--audio-out FILE.wav]\n";
+         "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n";
 }
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -64,8 +64,6 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       if (!value(&o.gameDir)) return fail("--game-dir takes a folder");
     } else if (a == "--user-dir") {
       if (!value(&o.userDir)) return fail("--user-dir takes a folder");
-    } else if (a == "--audio-out") {
-      if (!value(&o.audioOut)) return fail("--audio-out takes a file");
     } else if (a.rfind("--", 0) == 0) {
       return fail("unknown option " + a);
     } else {

@@ -24,7 +24,6 @@ struct RunOptions {
   bool logStdout = false;
   std::string gameDir;
   std::string userDir;
-  std::string audioOut;
 };
 
 // Parses the arguments after the program name. On a malformed option, nothing and `error` says why.
