@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "glyphsheet.h"
 #include "pictures.h"
+#include "sounds.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/png.h"
@@ -41,19 +43,26 @@ bool ToGameText(const std::string& path, std::vector<uint8_t>& data) {
   return true;
 }
 
-struct GeneratedPicture {
+std::vector<uint8_t> TitlePng() {
+  demo::Picture pic = demo::TitlePicture();
+  return img::EncodePng(pic.pixels.data(), pic.width, pic.height, false).value_or(std::vector<uint8_t>{});
+}
+
+// Files made by program, written into the package folders after the copied sources.
+struct GeneratedFile {
   const char* path;  // below the stage folder
-  demo::Picture (*make)();
+  std::vector<uint8_t> (*make)();
 };
-const GeneratedPicture kPictures[] = {
-    {"system/SYSTEM/TITLE/title.png", demo::TitlePicture},
+const GeneratedFile kGenerated[] = {
+    {"system/SYSTEM/TITLE/title.png", TitlePng},
+    {"system/TEXTBOX/glyph.bmp", demo::GlyphSheetBmp},
 };
 
 std::string g_stage;
 
 // Generated pictures live among the copied sources; pruning must leave them.
 bool IsGenerated(const std::string& stagePath) {
-  for (const auto& p : kPictures) {
+  for (const auto& p : kGenerated) {
     if (fs::Join(g_stage, p.path) == stagePath) return true;
   }
   return false;
@@ -102,13 +111,11 @@ bool Mirror(const std::string& src, const std::string& dst, bool prune) {
   return true;
 }
 
-// Pictures drawn by program, written into the package folders after the copied sources.
-bool WritePictures(const std::string& stage) {
-  for (const auto& item : kPictures) {
-    demo::Picture pic = item.make();
-    auto png = img::EncodePng(pic.pixels.data(), pic.width, pic.height, false);
+bool WriteGenerated(const std::string& stage) {
+  for (const auto& item : kGenerated) {
+    std::vector<uint8_t> data = item.make();
     std::string path = fs::Join(stage, item.path);
-    if (!png || !fs::MakeDirs(path.substr(0, path.find_last_of('/'))) || !WriteIfChanged(path, *png)) {
+    if (data.empty() || !fs::MakeDirs(path.substr(0, path.find_last_of('/'))) || !WriteIfChanged(path, data)) {
       std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
       return false;
     }
@@ -128,7 +135,8 @@ int main(int argc, char** argv) {
   for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
   }
-  if (!WritePictures(stage)) return 1;
+  if (!WriteGenerated(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
+  if (!demo::WriteSounds(game)) return 1;
   return 0;
 }

@@ -1,0 +1,7 @@
+#include "sounds.h"
+
+namespace demo {
+
+bool WriteSounds(const std::string&) { return true; }
+
+}  // namespace demo
