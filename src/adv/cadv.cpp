@@ -1,12 +1,19 @@
 #include "adv/cadv.h"
 
+#include <algorithm>
+
+#include "media/cfont.h"
 #include "media/cimage.h"
 #include "media/cinput.h"
 #include "media/cpack.h"
 #include "media/csprite.h"
 #include "media/ctexture.h"
+#include "media/soundplayers.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
 #include "shell/capp.h"
 #include "shell/clog.h"
+#include "shell/systemdata.h"
 
 namespace {
 constexpr int kTile = 16;
@@ -23,7 +30,61 @@ CADV::~CADV() = default;
 bool CADV::Init() {
   LoadTitle();
   ready = 1;
+  PlayOpening();
   return true;
+}
+
+void CADV::PlayOpening() {
+  const char* name = g_systemData.movieHighQuality ? "DATA\\1\\opening" : "DATA\\2\\opening";
+  movie_.reset();
+  moviePlaying = false;
+  movieEnded = true;
+  if (!fs::Resolve(name) || !g_app.Device()) return;  // no movie: straight to the title
+  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
+  movie_ = std::make_unique<CMOVIE>();
+  if (movie_->Open(g_app.Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
+    movie_.reset();
+    return;
+  }
+  movie_->Run();
+  moviePlaying = true;
+  movieEnded = false;
+}
+
+// The movie fills the screen; a right click or the cancel button skips it.
+void CADV::OpeningFrame() {
+  movie_->Draw(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
+  bool ended = movie_->Poll() == -1;
+  if (!ended && !altEnterHeld && g_app.windowActive) {
+    ended = g_app.rightClick || g_app.IsPressed(5, 0);
+  }
+  if (ended) {
+    movie_.reset();
+    moviePlaying = false;
+    movieEnded = true;
+  }
+}
+
+void CADV::StartTitle() {
+  titleStarted_ = true;
+  if (g_bgm.IsPlaying()) return;
+  if (g_bgm.Open("SOUND\\BGM\\title.ogg") != 0 || !g_bgm.Play(true)) {
+    g_log.LogMessage(2, "SOUND\\BGM\\title.ogg: cannot play");
+  }
+}
+
+void CADV::TitleFrame(int32_t elapsedMs) {
+  if (!titleStarted_) StartTitle();
+  gfx::Device* device = g_app.Device();
+  for (auto& tile : titleTiles_) tile.DrawStored(device);
+
+  static const std::string caption = enc::Msg("ヴェルコール　体験版");
+  const CFONT::Rect box{kCaptionLeft, kCaptionTop, kCaptionRight, kCaptionBottom};
+  fonts_.gothic18.DrawText(caption, box, 0xFFFFFFFF, CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine);
+  const float l = kCaptionLeft, t = kCaptionTop, r = kCaptionRight, b = kCaptionBottom;
+  const CLINE::Point frame[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+  fonts_.line.style = 2;
+  fonts_.line.DrawAnimated(device, frame, 5, 0xFFFFE080, elapsedMs);
 }
 
 // The title picture, cut into 256 × 256 texture pages and drawn as 16 × 16 tiles, the way the
@@ -61,18 +122,21 @@ void CADV::LoadTitle() {
   }
 }
 
-int CADV::Frame(int32_t) {
+int CADV::Frame(int32_t elapsedMs) {
   if (!ready) return -1;
   // Alt+Return asks for the other screen mode once per press of the chord.
   bool chord = (g_input.KeyHeld(0x38) || g_input.KeyHeld(0xB8)) && g_input.KeyHeld(0x1C);
   bool toggle = chord && !altEnterHeld;
   altEnterHeld = chord;
 
-  gfx::Device* device = g_app.Device();
-  for (auto& tile : titleTiles_) tile.DrawStored(device);
+  if (moviePlaying) {
+    OpeningFrame();
+  } else {
+    TitleFrame(elapsedMs);
+  }
   return toggle ? 1 : 0;
 }
 
-void CADV::DeviceLost() {}
+void CADV::DeviceLost() { fonts_.Release(); }
 
-void CADV::DeviceRestore() {}
+void CADV::DeviceRestore() { fonts_.Create(g_app.Device()); }

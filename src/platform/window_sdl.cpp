@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/encoding.h"
 #include "platform/gfx_sdl.h"
 #include "platform/input.h"
@@ -295,6 +296,9 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
       case SDL_RENDER_DEVICE_RESET:
         w.device->OnDeviceReset();
         events.deviceReset = true;
+        break;
+      case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture) audio::OnDeviceRemoved(e.adevice.which);
         break;
       default:
         break;

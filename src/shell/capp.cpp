@@ -3,6 +3,7 @@
 #include "media/buttons.h"
 #include "media/cinput.h"
 #include "media/padsetting.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/encoding.h"
@@ -72,6 +73,8 @@ int CAPP::Frame() {
   frameTime = sys::NowMs();
   elapsedMs = static_cast<int32_t>(frameTime - lastFrameTime);
   lastFrameTime = frameTime;
+  // Without an output device the frame loop is the mixer's clock (a no-op with one).
+  audio::TheMixer().Advance(elapsedMs > 0 ? static_cast<uint32_t>(elapsedMs) : 0);
 
   g_input.PollKeyboard();
   g_input.PollMouse();

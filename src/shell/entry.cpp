@@ -7,6 +7,7 @@
 #include "media/cinput.h"
 #include "media/cpack.h"
 #include "media/padsetting.h"
+#include "media/soundplayers.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/encoding.h"
@@ -122,6 +123,13 @@ bool InitInstance(Shell& shell) {
   g_input.Create(&g_eventInput);
 
   g_log.Log(0, "InitInstance", 0, "DirectSound Create");
+  // Headless runs never touch a sound card; the frame loop drives the mixer instead.
+  audio::OutputConfig audioConfig;
+  audioConfig.noDevice = g_window->Headless();
+  audioConfig.wavPath = shell.options.audioOut;
+  audioConfig.floatWav = shell.options.audioFloat;
+  audioConfig.log = [](const std::string& text) { g_log.Log(1, "audio", 0, text); };
+  CreateSound(audioConfig, g_systemData);
 
   if (!g_app.ready && !g_app.CreateDevice(g_window.get(), true)) {
     Message("", "DirectX Create Failed...");

@@ -15,7 +15,8 @@ bool ParseNumber(const std::string& s, T* out) {
 const char* UsageText() {
   return "usage: velkor [-window] [-full] [-low_movie] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
-         "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n";
+         "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
+         "              [--audio-out FILE.wav] [--audio-float]\n";
 }
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -36,6 +37,10 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       o.headless = true;
     } else if (a == "--log-stdout") {
       o.logStdout = true;
+    } else if (a == "--audio-float") {
+      o.audioFloat = true;
+    } else if (a == "--audio-out") {
+      if (!value(&o.audioOut) || o.audioOut.empty()) return fail("--audio-out takes a file");
     } else if (a == "--fixed-step") {
       if (!value(&v) || !ParseNumber(v, &o.fixedStepMs) || o.fixedStepMs == 0 || o.fixedStepMs > 1000) {
         return fail("--fixed-step takes a number of milliseconds from 1 to 1000");

@@ -24,6 +24,8 @@ struct RunOptions {
   bool logStdout = false;
   std::string gameDir;
   std::string userDir;
+  std::string audioOut;   // WAV file recording everything mixed
+  bool audioFloat = false;  // record 32-bit float samples instead of 16-bit
 };
 
 // Parses the arguments after the program name. On a malformed option, nothing and `error` says why.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../unit/test_support.h"
+#include "adv/cadv.h"
 #include "media/cimage.h"
 #include "media/cpack.h"
 #include "platform/png.h"
@@ -182,8 +183,11 @@ TEST_F(Headless, AltReturnSwitchesTheScreenModeAndRecordsIt) {
   EXPECT_EQ(SystemDat().windowed, 0);
 }
 
+// The cancel button skips the opening movie; the title picture is then drawn unscaled, exact
+// to the pixel everywhere but in the caption box and its dashed frame.
 TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
-  ASSERT_EQ(Run("--frames 3 --shot 2:shot.png"), 0);
+  std::string input = InputFile("2 tap X\n");
+  ASSERT_EQ(Run("--frames 6 --shot 5:shot.png --input '" + input + "'"), 0);
   img::PngImage shot;
   ASSERT_EQ(img::DecodePngFile(game_ / "shot.png", img::PngWant::kColor8, shot), img::PngStatus::kOk);
   CPACK system;
@@ -195,23 +199,47 @@ TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
   ASSERT_EQ(shot.width, 800);
   ASSERT_EQ(shot.height, 600);
   ASSERT_EQ(source.width, 800);
-  int differing = 0;
-  for (int i = 0; i < 800 * 600; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      differing += shot.rows[i * shot.channels + c] != source.rows[i * source.channels + c];
+  constexpr int kMargin = 4;  // the frame's width and its soft edge
+  int differing = 0, insideBox = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const int i = y * 800 + x;
+      bool same = true;
+      for (int c = 0; c < 3; ++c) same = same && shot.rows[i * shot.channels + c] == source.rows[i * source.channels + c];
+      const bool inBox = x >= CADV::kCaptionLeft - kMargin && x <= CADV::kCaptionRight + kMargin &&
+                         y >= CADV::kCaptionTop - kMargin && y <= CADV::kCaptionBottom + kMargin;
+      if (inBox) {
+        insideBox += !same;
+      } else {
+        differing += !same;
+      }
     }
   }
   EXPECT_EQ(differing, 0);
+  EXPECT_GT(insideBox, 500) << "no caption or frame drawn";
 }
 
+// The opening movie plays first; a fixed step shows the same frames in every run.
 TEST_F(Headless, RunsAreRepeatable) {
-  ASSERT_EQ(Run("--frames 4 --seed 7 --shot 3:a.png"), 0);
-  ASSERT_EQ(Run("--frames 4 --seed 7 --shot 3:b.png"), 0);
-  EXPECT_EQ(ReadBytes(game_ / "a.png"), ReadBytes(game_ / "b.png"));
+  ASSERT_EQ(Run("--frames 40 --seed 7 --shot 3:a3.png --shot 37:a37.png"), 0);
+  ASSERT_EQ(Run("--frames 40 --seed 7 --shot 3:b3.png --shot 37:b37.png"), 0);
+  EXPECT_EQ(ReadBytes(game_ / "a3.png"), ReadBytes(game_ / "b3.png"));
+  EXPECT_EQ(ReadBytes(game_ / "a37.png"), ReadBytes(game_ / "b37.png"));
+  EXPECT_NE(ReadBytes(game_ / "a3.png"), ReadBytes(game_ / "a37.png")) << "the movie does not move";
+}
+
+// Without a device the frame loop drives the mixer: the recording holds exactly the run's
+// virtual time, 10 frames of 16 ms at 48 kHz stereo.
+TEST_F(Headless, RecordsExactlyTheRunsTimeOfSound) {
+  ASSERT_EQ(Run("--frames 10 --audio-out out.wav"), 0);
+  const std::string wav = ReadBytes(game_ / "out.wav");
+  EXPECT_EQ(wav.size(), 44u + 10 * 16 * 48 * 4);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(36, 4), "data");
 }
 
 TEST_F(Headless, BadOptionsAndInputFilesAreRefused) {
-  const char* cases[] = {"--frames", "--fixed-step 0", "--shot nope", "--bogus", "--input missing.txt"};
+  const char* cases[] = {"--frames", "--fixed-step 0", "--shot nope", "--bogus", "--input missing.txt", "--audio-out"};
   for (const char* args : cases) {
     std::string out;
     EXPECT_EQ(Run(args, &out), 2) << args;

@@ -1,0 +1,61 @@
+#include "media/soundplayers.h"
+
+#include <algorithm>
+
+#include "shell/systemdata.h"
+
+// Construction order: device holder, channels, players; destruction runs the other way, so
+// every fade and feeder thread has ended before the device goes.
+CSOUND g_sound;
+CSECHANNEL g_seSystem[kSystemSeChannels];
+CSECHANNEL g_seScript[kScriptSeChannels];
+CSECHANNEL g_seCaptureSingle[kCaptureSingleSeChannels];
+CSECHANNEL g_seCapture[kCaptureSeChannels];
+CSECHANNEL g_seCaptureVoice[kCaptureVoiceChannels];
+COGGSTREAM g_bgm;
+COGGSTREAM g_voice[kVoicePlayers];
+COGGSTREAM g_captureBgm;
+
+namespace {
+
+int Level(int32_t level) { return std::clamp<int32_t>(level, 0, 8); }
+
+}  // namespace
+
+int MusicVolumeOf(const SYSTEMDATA& s) { return s.bgmOn ? kMusicVolumeTable[Level(s.bgmVolume)] : 0; }
+int EffectVolumeOf(const SYSTEMDATA& s) { return s.seOn ? kEffectVolumeTable[Level(s.seVolume)] : 0; }
+int VoiceVolumeOf(const SYSTEMDATA& s) { return s.voiceOn ? kEffectVolumeTable[Level(s.voiceVolume)] : 0; }
+
+void HandOverSoundDevice(audio::Mixer* device, const SYSTEMDATA& settings) {
+  const int music = MusicVolumeOf(settings), effects = EffectVolumeOf(settings), voices = VoiceVolumeOf(settings);
+  g_bgm.SetDevice(device);
+  g_bgm.SetVolume(music);
+  for (int i = 0; i < kSystemSeChannels; ++i) {
+    g_seSystem[i].SetDevice(device);
+    g_seSystem[i].SetVolume(effects);
+  }
+  for (int i = 0; i < kScriptSeChannels; ++i) {
+    g_seScript[i].SetDevice(device);
+    g_seScript[i].SetVolume(effects);
+  }
+  for (int i = 0; i < kVoicePlayers; ++i) {
+    g_voice[i].SetDevice(device);
+    g_voice[i].SetVolume(voices);
+  }
+  for (auto& channel : g_seCaptureSingle) channel.SetDevice(device);
+  g_captureBgm.SetDevice(device);
+  for (int i = 0; i < kCaptureSeChannels; ++i) {
+    g_seCapture[i].SetDevice(device);
+    g_seCapture[i].SetVolume(effects);
+  }
+  for (int i = 0; i < kCaptureVoiceChannels; ++i) {
+    g_seCaptureVoice[i].SetDevice(device);
+    g_seCaptureVoice[i].SetVolume(effects);
+  }
+}
+
+bool CreateSound(const audio::OutputConfig& config, const SYSTEMDATA& settings) {
+  if (!g_sound.Create(config)) return false;
+  HandOverSoundDevice(g_sound.Device(), settings);
+  return true;
+}
