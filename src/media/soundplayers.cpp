@@ -4,18 +4,6 @@
 
 #include "shell/systemdata.h"
 
-// Construction order: device holder, channels, players; destruction runs the other way, so
-// every fade and feeder thread has ended before the device goes.
-CSOUND g_sound;
-CSECHANNEL g_seSystem[kSystemSeChannels];
-CSECHANNEL g_seScript[kScriptSeChannels];
-CSECHANNEL g_seCaptureSingle[kCaptureSingleSeChannels];
-CSECHANNEL g_seCapture[kCaptureSeChannels];
-CSECHANNEL g_seCaptureVoice[kCaptureVoiceChannels];
-COGGSTREAM g_bgm;
-COGGSTREAM g_voice[kVoicePlayers];
-COGGSTREAM g_captureBgm;
-
 namespace {
 
 int Level(int32_t level) { return std::clamp<int32_t>(level, 0, 8); }
