@@ -10,47 +10,10 @@
 #include "media/cimage.h"
 #include "media/csprite.h"
 #include "media/ctexture.h"
+#include "null_device.h"
 #include "platform/png.h"
 
 namespace {
-
-// Accepts everything and draws nothing, so only the engine's side is measured.
-class NullDevice final : public gfx::Device {
- public:
-  gfx::DeviceState TestCooperativeLevel() override { return gfx::DeviceState::kUsable; }
-  gfx::Result Reset() override { return gfx::kOk; }
-  gfx::Result CreateTexture(int, int, gfx::Format, gfx::TextureId* out) override {
-    *out = nextId_++;
-    return gfx::kOk;
-  }
-  gfx::Result CreateRenderTarget(int, int, gfx::TextureId* out) override {
-    *out = nextId_++;
-    return gfx::kOk;
-  }
-  void ReleaseTexture(gfx::TextureId) override {}
-  gfx::Result LockRect(gfx::TextureId, const gfx::Rect*, void**, int*) override { return gfx::kErrInvalidCall; }
-  gfx::Result UnlockRect(gfx::TextureId) override { return gfx::kOk; }
-  gfx::Result SetRenderTarget(gfx::TextureId) override { return gfx::kOk; }
-  void SetTexture(gfx::TextureId) override { ++binds_; }
-  void SetBlendMode(gfx::BlendMode) override {}
-  void SetLinearFilter(bool) override {}
-  gfx::Result DrawQuad(const gfx::Vertex vertices[4]) override {
-    sink_ += vertices[3].x;  // keeps the vertex writes observable
-    return gfx::kOk;
-  }
-  gfx::Result Clear(uint32_t) override { return gfx::kOk; }
-  gfx::Result BeginScene() override { return gfx::kOk; }
-  gfx::Result EndScene() override { return gfx::kOk; }
-  gfx::Result Present() override { return gfx::kOk; }
-  bool ReadBackBuffer(uint32_t*) override { return false; }
-  uint64_t TextureBinds() const override { return binds_; }
-  float Sink() const { return sink_; }
-
- private:
-  gfx::TextureId nextId_ = 1;
-  uint64_t binds_ = 0;
-  float sink_ = 0;
-};
 
 constexpr int kTile = 16;
 constexpr int kPage = 256;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glyphsheet.h"
+#include "output.h"
 #include "pictures.h"
 #include "sounds.h"
 #include "platform/encoding.h"
@@ -68,16 +69,6 @@ bool IsGenerated(const std::string& stagePath) {
   return false;
 }
 
-bool WriteIfChanged(const std::string& path, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> old;
-  if (fs::ReadFile(path, old) && old == data) return true;
-  if (!fs::WriteFileAtomic(path, data.data(), data.size())) {
-    std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 // Copies `src` into `dst`, converting text files; removes files of `dst` that `src` lacks.
 bool Mirror(const std::string& src, const std::string& dst, bool prune) {
   if (!fs::MakeDirs(dst)) {
@@ -99,7 +90,7 @@ bool Mirror(const std::string& src, const std::string& dst, bool prune) {
       return false;
     }
     if (IsText(e.name) && !ToGameText(from, data)) return false;
-    if (!WriteIfChanged(to, data)) return false;
+    if (!demo::WriteIfChanged(to, data)) return false;
   }
   if (prune) {
     for (const auto& e : fs::ListDir(dst)) {
@@ -111,14 +102,9 @@ bool Mirror(const std::string& src, const std::string& dst, bool prune) {
   return true;
 }
 
-bool WriteGenerated(const std::string& stage) {
+bool WriteGeneratedFiles(const std::string& stage) {
   for (const auto& item : kGenerated) {
-    std::vector<uint8_t> data = item.make();
-    std::string path = fs::Join(stage, item.path);
-    if (data.empty() || !fs::MakeDirs(path.substr(0, path.find_last_of('/'))) || !WriteIfChanged(path, data)) {
-      std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
-      return false;
-    }
+    if (!demo::WriteGenerated(fs::Join(stage, item.path), item.make())) return false;
   }
   return true;
 }
@@ -135,7 +121,7 @@ int main(int argc, char** argv) {
   for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
   }
-  if (!WriteGenerated(stage)) return 1;
+  if (!WriteGeneratedFiles(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
   if (!demo::WriteSounds(game)) return 1;
   return 0;

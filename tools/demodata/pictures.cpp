@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output.h"
+
 namespace demo {
 namespace {
 
@@ -10,17 +12,6 @@ uint32_t Rgb(int r, int g, int b) {
   auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
   return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
 }
-
-// A small deterministic generator, so the demo data is the same on every build.
-struct Random {
-  uint32_t state;
-  uint32_t Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-};
 
 }  // namespace
 

@@ -6,29 +6,17 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "output.h"
 #include "platform/file.h"
 
 namespace demo {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// A small deterministic generator, so the sounds are the same on every build.
-struct Random {
-  uint32_t state;
-  uint32_t Next() {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  }
-  double Uniform() { return (Next() >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0; }  // -1..1
-};
 
 // Interleaved samples in -1..1.
 struct Signal {
@@ -366,16 +354,6 @@ struct SoundFile {
   std::function<std::vector<uint8_t>()> make;
 };
 
-bool WriteIfChanged(const std::string& path, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> old;
-  if (fs::ReadFile(path, old) && old == data) return true;
-  if (!fs::WriteFileAtomic(path, data.data(), data.size())) {
-    std::fprintf(stderr, "demobuild: cannot write %s\n", path.c_str());
-    return false;
-  }
-  return true;
-}
-
 // Vowel formants (F1, F2, F3 in Hz).
 constexpr std::array<double, 3> kA{800, 1200, 2500}, kI{300, 2300, 3000}, kU{350, 1250, 2300},
     kE{500, 1900, 2600}, kO{450, 850, 2400};
@@ -414,12 +392,7 @@ bool WriteSounds(const std::string& gameDir) {
       {"SOUND/VOICE/v0003.ogg", [] { return Ogg(Voice(210, 1.1, {kO, kE}, 0x0003u), 0.2f, 0x564C1003); }},
   };
   for (const auto& file : files) {
-    std::string path = fs::Join(gameDir, file.path);
-    std::vector<uint8_t> data = file.make();
-    if (data.empty() || !fs::MakeDirs(path.substr(0, path.find_last_of('/'))) || !WriteIfChanged(path, data)) {
-      std::fprintf(stderr, "demobuild: cannot make %s\n", path.c_str());
-      return false;
-    }
+    if (!WriteGenerated(fs::Join(gameDir, file.path), file.make())) return false;
   }
   return true;
 }
