@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kPad = 1;  // empty texels between atlas glyphs, so filtering never bleeds
 
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  return enc::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-}
-
 uint16_t CharCode(std::string_view text, std::size_t i, std::size_t length) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   return length == 2 ? static_cast<uint16_t>(b0 << 8 | static_cast<unsigned char>(text[i + 1])) : b0;
@@ -108,7 +104,7 @@ CFONT::Line CFONT::NextLine(std::string_view text, std::size_t begin, int maxWid
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b == '\n' && !single) return {begin, i, i + 1, width};
-    const std::size_t length = CharLength(text, i);
+    const std::size_t length = enc::CharLength(text.substr(i));
     const bool isDouble = length == 2;
     if (b == ' ') {
       // A line broken here drops the run of spaces.
@@ -183,7 +179,7 @@ void CFONT::DrawText(std::string_view text, const Rect& rect, uint32_t color, ui
     if (format & kTextCenter) pen = rect.left + (maxWidth - line.width) / 2;
     else if (format & kTextRight) pen = rect.right - line.width;
     for (std::size_t i = line.begin; i < line.end;) {
-      const std::size_t length = CharLength(text, i);
+      const std::size_t length = enc::CharLength(text.substr(i));
       const auto b = static_cast<unsigned char>(text[i]);
       if (b < 0x20) {
         i += length;

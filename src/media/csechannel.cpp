@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "media/cpack.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "shell/clog.h"
@@ -18,8 +19,8 @@ constexpr uint32_t kFadeTickMs = 32;
 constexpr uint32_t kFadeSleepMs = 8;
 constexpr int64_t kMaxWavBytes = int64_t{1} << 30;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using bytes::Le16;
+using bytes::Le32;
 
 // The first place at or after `from` where the four bytes `tag` stand, or `size`.
 std::size_t FindTag(const uint8_t* data, std::size_t size, std::size_t from, const char* tag) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/file.h"
 
 namespace pkd {
@@ -29,10 +30,7 @@ std::string FoldName(std::string_view name) {
 }
 
 namespace {
-int32_t ReadLE32(const uint8_t* p) {
-  uint32_t v = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-  return static_cast<int32_t>(v);
-}
+int32_t ReadLE32(const uint8_t* p) { return static_cast<int32_t>(bytes::Le32(p)); }
 }  // namespace
 
 std::optional<Directory> ReadDirectory(const std::string& nativePath, std::string* error) {
@@ -89,13 +87,7 @@ std::optional<Directory> ReadDirectory(const std::string& nativePath, std::strin
 namespace pkd {
 
 namespace {
-void WriteLE32(uint8_t* p, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
+void WriteLE32(uint8_t* p, int32_t v) { bytes::PutLe32(p, static_cast<uint32_t>(v)); }
 }  // namespace
 
 std::optional<std::vector<uint8_t>> Build(const std::vector<Member>& members, std::string* error) {

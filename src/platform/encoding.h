@@ -21,6 +21,13 @@ std::string Msg(std::string_view utf8);
 // True when `b` starts a double-byte CP932 character.
 constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Bytes of the character at the start of `cp932`: 2 for a lead byte followed by a byte, else 1
+// (0 for an empty text).
+constexpr std::size_t CharLength(std::string_view cp932) {
+  if (cp932.empty()) return 0;
+  return IsLeadByte(static_cast<unsigned char>(cp932[0])) && cp932.size() > 1 ? 2 : 1;
+}
+
 // Largest length <= `limit` that does not end in the middle of a double-byte character.
 std::size_t Cp932CutLength(std::string_view cp932, std::size_t limit);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace audio {
 namespace {
 
@@ -12,13 +14,8 @@ constexpr uint16_t kFormatFloat = 3;
 // RIFF sizes are 32-bit; stop recording before they would wrap.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 64;
 
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using bytes::PutLe16;
+using bytes::PutLe32;
 
 }  // namespace
 
@@ -54,24 +51,24 @@ bool WavWriter::WriteHeader() {
   std::memcpy(h, "RIFF", 4);
   std::memcpy(h + 8, "WAVE", 4);
   std::memcpy(h + 12, "fmt ", 4);
-  Put32(h + 16, fmtSize);
-  Put16(h + 20, float_ ? kFormatFloat : kFormatPcm);
-  Put16(h + 22, channels);
-  Put32(h + 24, static_cast<uint32_t>(rate_));
-  Put32(h + 28, static_cast<uint32_t>(rate_) * blockAlign);
-  Put16(h + 32, blockAlign);
-  Put16(h + 34, bits);
+  PutLe32(h + 16, fmtSize);
+  PutLe16(h + 20, float_ ? kFormatFloat : kFormatPcm);
+  PutLe16(h + 22, channels);
+  PutLe32(h + 24, static_cast<uint32_t>(rate_));
+  PutLe32(h + 28, static_cast<uint32_t>(rate_) * blockAlign);
+  PutLe16(h + 32, blockAlign);
+  PutLe16(h + 34, bits);
   n = 20 + fmtSize;  // cbSize (0) is already in place for float
   if (float_) {
     std::memcpy(h + n, "fact", 4);
-    Put32(h + n + 4, 4);
-    Put32(h + n + 8, static_cast<uint32_t>(frames_));
+    PutLe32(h + n + 4, 4);
+    PutLe32(h + n + 8, static_cast<uint32_t>(frames_));
     n += 12;
   }
   std::memcpy(h + n, "data", 4);
-  Put32(h + n + 4, static_cast<uint32_t>(dataBytes));
+  PutLe32(h + n + 4, static_cast<uint32_t>(dataBytes));
   n += 8;
-  Put32(h + 4, static_cast<uint32_t>(n - 8 + dataBytes));
+  PutLe32(h + 4, static_cast<uint32_t>(n - 8 + dataBytes));
   if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
   if (std::fwrite(h, 1, n, file_) != n) return false;
   if (std::fseek(file_, 0, SEEK_END) != 0) return false;
@@ -96,10 +93,10 @@ bool WavWriter::Append(const float* frames, int count) {
       if (float_) {
         uint32_t bits;
         std::memcpy(&bits, &v, 4);
-        Put32(out + 4 * i, bits);
+        PutLe32(out + 4 * i, bits);
       } else {
         long s = std::lrint(v * 32768.0f);
-        Put16(out + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(s, -32768L, 32767L))));
+        PutLe16(out + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(s, -32768L, 32767L))));
       }
     }
     std::size_t bytes = static_cast<std::size_t>(n) * blockAlign;

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "shell/clog.h"
@@ -14,17 +15,10 @@ namespace {
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 
-void Put16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Get16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using bytes::Le16;
+using bytes::Le32;
+using bytes::PutLe16;
+using bytes::PutLe32;
 
 }  // namespace
 
@@ -54,11 +48,11 @@ bool CDIB::CreateCanvas(int32_t w, int32_t h) {
     ShowError("%s", enc::Msg("リソース不足のため、BITMAP SECTIONが作成出来ません").c_str());
     return false;
   }
-  Put32(info + 0, kInfoHeaderSize);
-  Put32(info + 4, static_cast<uint32_t>(w));
-  Put32(info + 8, static_cast<uint32_t>(h));
-  Put16(info + 12, 1);
-  Put16(info + 14, 32);
+  PutLe32(info + 0, kInfoHeaderSize);
+  PutLe32(info + 4, static_cast<uint32_t>(w));
+  PutLe32(info + 8, static_cast<uint32_t>(h));
+  PutLe16(info + 12, 1);
+  PutLe16(info + 14, 32);
   width = w;
   height = h;
   bitCount = 32;
@@ -77,8 +71,8 @@ bool CDIB::SaveBMP(std::string_view path, std::string_view base) {
   file[0] = 'B';
   file[1] = 'M';
   // The size field leaves out the three bytes the information block adds to the usual 54.
-  Put32(&file[2], static_cast<uint32_t>(byteCount + kFileHeaderSize + kInfoHeaderSize));
-  Put32(&file[10], kPixelOffset);
+  PutLe32(&file[2], static_cast<uint32_t>(byteCount + kFileHeaderSize + kInfoHeaderSize));
+  PutLe32(&file[10], kPixelOffset);
   std::memcpy(&file[kFileHeaderSize], info, kInfoSize);
   std::memcpy(&file[kPixelOffset], pixels.get(), static_cast<std::size_t>(byteCount));
   if (!fs::WriteFileAtomic(*native, file.data(), file.size())) {
@@ -96,10 +90,10 @@ bool CDIB::LoadBMP(std::string_view path, std::string_view base) {
   if (!fs::ReadFile(*native, file, kMaxPixelBytes + 4096)) return false;
   if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
   const uint8_t* header = file.data() + kFileHeaderSize;
-  const int64_t offset = Get32(&file[10]);
-  const int64_t w = static_cast<int32_t>(Get32(header + 4));
-  const int64_t h = static_cast<int32_t>(Get32(header + 8));
-  if (Get32(header) < kInfoHeaderSize || Get16(header + 14) != 32 || w <= 0 || h <= 0) return false;
+  const int64_t offset = Le32(&file[10]);
+  const int64_t w = static_cast<int32_t>(Le32(header + 4));
+  const int64_t h = static_cast<int32_t>(Le32(header + 8));
+  if (Le32(header) < kInfoHeaderSize || Le16(header + 14) != 32 || w <= 0 || h <= 0) return false;
   if (w > kMaxPixelBytes / 4 / h) return false;
   const int64_t bytes = w * h * 4;
   if (offset < kFileHeaderSize + kInfoHeaderSize ||

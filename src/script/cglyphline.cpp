@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/encoding.h"
+
 namespace {
 
 constexpr int kCell = CGLYPHRASTER::kCellSize;
@@ -28,7 +30,7 @@ void CGLYPHLINE::Release() { cellTex.Release(); }
 
 int32_t CGLYPHLINE::SetText(std::string_view t) {
   int32_t n = 0;
-  for (std::size_t i = 0; i < t.size(); i += GlyphCharLength(t.substr(i))) ++n;
+  for (std::size_t i = 0; i < t.size(); i += enc::CharLength(t.substr(i))) ++n;
   if (n >= kMaxChars) {
     count = -1;
     return -1;
@@ -45,7 +47,7 @@ void CGLYPHLINE::Build() {
   std::size_t pos = 0;
   for (int32_t i = 0; i < count && pos < text.size(); ++i) {
     const std::string_view rest = std::string_view(text).substr(pos);
-    const std::size_t length = GlyphCharLength(rest);
+    const std::size_t length = enc::CharLength(rest);
     if (static_cast<unsigned char>(rest[0]) < 20) break;
     std::memset(cell, 0, sizeof cell);
     // A space keeps its cell empty; the cell is still written so no older glyph shows through.

@@ -14,8 +14,6 @@ constexpr int kSheetRowBytes = kSheetWidth / 2;
 constexpr std::size_t kSheetPixelOffset = 118;
 constexpr std::size_t kBitCountOffset = 28;
 
-bool IsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
-
 }  // namespace
 
 int32_t GlyphCode(std::string_view text) {
@@ -24,11 +22,6 @@ int32_t GlyphCode(std::string_view text) {
   if (first >= 32 && first <= 125) return first;
   const int32_t second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
   return static_cast<unsigned char>(text[0]) * 256 + second;
-}
-
-std::size_t GlyphCharLength(std::string_view text) {
-  if (text.empty()) return 0;
-  return IsLead(static_cast<unsigned char>(text[0])) && text.size() > 1 ? 2 : 1;
 }
 
 CGLYPHRASTER::CGLYPHRASTER()
@@ -115,6 +108,7 @@ bool CGLYPHRASTER::LoadCustomGlyphs(const uint8_t* file, std::size_t size) {
 }
 
 bool CGLYPHRASTER::LoadCustomGlyphs(const CPACK& pack, std::string_view memberName) {
+  // ReadAll adds a terminating NUL that is not part of the member.
   const auto bytes = pack.ReadAll(memberName);
-  return bytes && LoadCustomGlyphs(bytes->data(), bytes->size());
+  return bytes && !bytes->empty() && LoadCustomGlyphs(bytes->data(), bytes->size() - 1);
 }

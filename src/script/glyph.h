@@ -18,10 +18,6 @@ class CPACK;
 // there is none).
 int32_t GlyphCode(std::string_view text);
 
-// Bytes of the character at the start of `text`: 2 for a CP932 lead byte followed by a byte,
-// else 1 (0 for an empty text).
-std::size_t GlyphCharLength(std::string_view text);
-
 class CGLYPHRASTER {
  public:
   static constexpr int kCellSize = 32;

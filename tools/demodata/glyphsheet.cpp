@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bytes.h"
+
 namespace demo {
 namespace {
 
@@ -37,13 +39,6 @@ bool Ink(int n, double x, double y) {
   return false;
 }
 
-void Put16(std::vector<uint8_t>& b, int at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, int at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -51,16 +46,16 @@ std::vector<uint8_t> GlyphSheetBmp() {
   std::vector<uint8_t> bmp(kPixelOffset + kRowBytes * kSize, 0);
   bmp[0] = 'B';
   bmp[1] = 'M';
-  Put32(bmp, 2, static_cast<uint32_t>(bmp.size()));
-  Put32(bmp, 10, kPixelOffset);
-  Put32(bmp, 14, 40);
-  Put32(bmp, 18, kSize);
-  Put32(bmp, 22, kSize);  // positive: bottom row first
-  Put16(bmp, 26, 1);
-  Put16(bmp, 28, 4);
-  Put32(bmp, 34, kRowBytes * kSize);
-  Put32(bmp, 46, 16);
-  for (int i = 0; i < 16; ++i) Put32(bmp, 54 + 4 * i, static_cast<uint32_t>(i * 17) * 0x010101u);
+  bytes::PutLe32(&bmp[2], static_cast<uint32_t>(bmp.size()));
+  bytes::PutLe32(&bmp[10], kPixelOffset);
+  bytes::PutLe32(&bmp[14], 40);
+  bytes::PutLe32(&bmp[18], kSize);
+  bytes::PutLe32(&bmp[22], kSize);  // positive: bottom row first
+  bytes::PutLe16(&bmp[26], 1);
+  bytes::PutLe16(&bmp[28], 4);
+  bytes::PutLe32(&bmp[34], kRowBytes * kSize);
+  bytes::PutLe32(&bmp[46], 16);
+  for (int i = 0; i < 16; ++i) bytes::PutLe32(&bmp[54 + 4 * i], static_cast<uint32_t>(i * 17) * 0x010101u);
 
   for (int glyph = 0; glyph < 16; ++glyph) {
     const int ox = (glyph % 4) * kCell, oy = (glyph / 4) * kCell;

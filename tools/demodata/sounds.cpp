@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "output.h"
+#include "platform/bytes.h"
 #include "platform/file.h"
 
 namespace demo {
@@ -93,14 +94,8 @@ void Normalise(Signal& s, double peak) {
 
 // ---- WAV files, written by hand ----
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
+using bytes::AppendLe16;
+using bytes::AppendLe32;
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
@@ -113,7 +108,7 @@ std::vector<uint8_t> Wav(const Signal& s, int bits, bool listFirst = false) {
     if (bits == 8) {
       pcm.push_back(static_cast<uint8_t>(std::lround(128 + c * 127)));
     } else {
-      Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767))));
+      AppendLe16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767))));
     }
   }
   std::vector<uint8_t> body;
@@ -121,28 +116,28 @@ std::vector<uint8_t> Wav(const Signal& s, int bits, bool listFirst = false) {
   if (listFirst) {
     static const char kName[] = "velkor demo";  // with its terminating NUL: 12 bytes, even
     PutTag(body, "LIST");
-    Put32(body, 4 + 8 + sizeof kName);
+    AppendLe32(body, 4 + 8 + sizeof kName);
     PutTag(body, "INFO");
     PutTag(body, "INAM");
-    Put32(body, sizeof kName);
+    AppendLe32(body, sizeof kName);
     for (char c : kName) body.push_back(static_cast<uint8_t>(c));
   }
   const uint32_t block = static_cast<uint32_t>(s.channels * bits / 8);
   PutTag(body, "fmt ");
-  Put32(body, 16);
-  Put16(body, 1);
-  Put16(body, static_cast<uint32_t>(s.channels));
-  Put32(body, static_cast<uint32_t>(s.rate));
-  Put32(body, block * static_cast<uint32_t>(s.rate));
-  Put16(body, block);
-  Put16(body, static_cast<uint32_t>(bits));
+  AppendLe32(body, 16);
+  AppendLe16(body, 1);
+  AppendLe16(body, static_cast<uint32_t>(s.channels));
+  AppendLe32(body, static_cast<uint32_t>(s.rate));
+  AppendLe32(body, block * static_cast<uint32_t>(s.rate));
+  AppendLe16(body, block);
+  AppendLe16(body, static_cast<uint32_t>(bits));
   PutTag(body, "data");
-  Put32(body, static_cast<uint32_t>(pcm.size()));
+  AppendLe32(body, static_cast<uint32_t>(pcm.size()));
   body.insert(body.end(), pcm.begin(), pcm.end());
   if (pcm.size() % 2) body.push_back(0);
   std::vector<uint8_t> out;
   PutTag(out, "RIFF");
-  Put32(out, static_cast<uint32_t>(body.size()));
+  AppendLe32(out, static_cast<uint32_t>(body.size()));
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
