@@ -8,13 +8,19 @@ if(NOT VELKOR_FFMPEG)
   message(WARNING "ffmpeg not found: the demo game will have no movies")
 else()
   # velkor_demo_movie(OUT SIZE SECONDS VIDEO_SOURCE TONE_HZ VIDEO_OPTIONS AUDIO_BITRATE)
+  # VIDEO_SOURCE may carry options of its own ("cellauto=seed=7").
   function(velkor_demo_movie out size seconds source tone video_options audio_bitrate)
     get_filename_component(dir ${out} DIRECTORY)
+    if(source MATCHES "=")
+      set(source "${source}:")
+    else()
+      set(source "${source}=")
+    endif()
     separate_arguments(vopts UNIX_COMMAND "${video_options}")
     add_custom_command(OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${VELKOR_FFMPEG} -nostdin -hide_banner -loglevel error -y
-              -f lavfi -i "${source}=size=${size}:rate=30,trim=duration=${seconds},format=yuv420p"
+              -f lavfi -i "${source}size=${size}:rate=30,trim=duration=${seconds},format=yuv420p"
               -f lavfi -i "sine=frequency=${tone}:sample_rate=44100:duration=${seconds}"
               -c:v mpeg1video ${vopts} -c:a mp2 -b:a ${audio_bitrate} -ac 2
               -f mpeg ${out}
@@ -28,8 +34,9 @@ else()
   velkor_demo_movie(${data}/1/opening 640x480 5 testsrc2 440 "-q:v 2 -g 15" 192k)
   velkor_demo_movie(${data}/2/opening 320x240 5 testsrc2 440 "-b:v 250k -g 30" 64k)
 
-  # Story movies f1add .. f9add, each from another test source and with its own tone.
-  set(sources testsrc2 mandelbrot gradients testsrc smptebars rgbtestsrc cellauto smptehdbars pal100bars)
+  # Story movies f1add .. f9add, each from another test source and with its own tone. Sources
+  # that draw at random get fixed colours or a fixed seed, so every build makes the same files.
+  set(sources testsrc2 mandelbrot gradients=c0=0x3050c0:c1=0xe0a040:x0=0:y0=0:x1=319:y1=239 testsrc smptebars rgbtestsrc cellauto=seed=7 smptehdbars pal100bars)
   set(tones 330 392 440 494 523 587 659 698 784)
   foreach(i RANGE 1 9)
     math(EXPR k "${i} - 1")
