@@ -11,9 +11,9 @@
 #include "media/soundplayers.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/capp.h"
-#include "shell/clog.h"
-#include "shell/systemdata.h"
+#include "core/apphost.h"
+#include "core/clog.h"
+#include "core/systemdata.h"
 
 namespace {
 constexpr int kTile = 16;
@@ -39,10 +39,10 @@ void CADV::PlayOpening() {
   movie_.reset();
   moviePlaying = false;
   movieEnded = true;
-  if (!fs::Resolve(name) || !g_app.Device()) return;  // no movie: straight to the title
+  if (!fs::Resolve(name) || !Host().Device()) return;  // no movie: straight to the title
   const int level = std::clamp(g_systemData.movieVolume, 0, 8);
   movie_ = std::make_unique<CMOVIE>();
-  if (movie_->Open(g_app.Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
+  if (movie_->Open(Host().Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
     movie_.reset();
     return;
   }
@@ -55,8 +55,8 @@ void CADV::PlayOpening() {
 void CADV::OpeningFrame() {
   movie_->Draw(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
   bool ended = movie_->Poll() == -1;
-  if (!ended && !altEnterHeld && g_app.windowActive) {
-    ended = g_app.rightClick || g_app.IsPressed(5, 0);
+  if (!ended && !altEnterHeld && Host().windowActive) {
+    ended = Host().rightClick || Host().IsPressed(5, 0);
   }
   if (ended) {
     movie_.reset();
@@ -75,7 +75,7 @@ void CADV::StartTitle() {
 
 void CADV::TitleFrame(int32_t elapsedMs) {
   if (!titleStarted_) StartTitle();
-  gfx::Device* device = g_app.Device();
+  gfx::Device* device = Host().Device();
   for (auto& tile : titleTiles_) tile.DrawStored(device);
 
   static const std::string caption = enc::Msg("ヴェルコール　体験版");
@@ -90,7 +90,7 @@ void CADV::TitleFrame(int32_t elapsedMs) {
 // The title picture, cut into 256 × 256 texture pages and drawn as 16 × 16 tiles, the way the
 // story's backgrounds are drawn.
 void CADV::LoadTitle() {
-  gfx::Device* device = g_app.Device();
+  gfx::Device* device = Host().Device();
   CIMAGE picture;
   if (picture.LoadPNG("SYSTEM\\TITLE\\title.png", g_packSystem) != 0) {
     g_log.LogMessage(2, "SYSTEM\\TITLE\\title.png: cannot load");
@@ -139,4 +139,4 @@ int CADV::Frame(int32_t elapsedMs) {
 
 void CADV::DeviceLost() { fonts_.Release(); }
 
-void CADV::DeviceRestore() { fonts_.Create(g_app.Device()); }
+void CADV::DeviceRestore() { fonts_.Create(Host().Device()); }

@@ -5,7 +5,7 @@
 
 #include "media/csprite.h"
 #include "platform/encoding.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

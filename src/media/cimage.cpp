@@ -7,8 +7,8 @@
 #include "media/cpack.h"
 #include "platform/file.h"
 #include "platform/png.h"
-#include "shell/clog.h"
-#include "shell/paths.h"
+#include "core/clog.h"
+#include "core/paths.h"
 
 namespace {
 

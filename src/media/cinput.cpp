@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/encoding.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

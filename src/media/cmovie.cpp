@@ -9,8 +9,8 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/movie.h"
-#include "shell/clog.h"
-#include "shell/showerror.h"
+#include "core/clog.h"
+#include "core/showerror.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

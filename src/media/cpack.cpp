@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 bool CPACK::Open(std::string_view path) {
   auto native = fs::Resolve(path);

@@ -10,7 +10,7 @@
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/file.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

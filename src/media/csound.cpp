@@ -1,6 +1,6 @@
 #include "media/csound.h"
 
-#include "shell/clog.h"
+#include "core/clog.h"
 
 // The mixer is created on first use and destroyed in reverse order of creation: touching it
 // here makes it outlive this object and every sound object defined after it.

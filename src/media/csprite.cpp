@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "media/ctexture.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/showerror.h"
+#include "core/showerror.h"
 
 namespace {
 

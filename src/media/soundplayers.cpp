@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 
 namespace {
 

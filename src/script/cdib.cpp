@@ -7,8 +7,8 @@
 #include "platform/bytes.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/clog.h"
-#include "shell/showerror.h"
+#include "core/clog.h"
+#include "core/showerror.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "media/cpack.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/encoding.h"
 #include "script/cscript.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 AppData g_appData;
 

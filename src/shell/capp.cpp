@@ -1,5 +1,7 @@
 #include "shell/capp.h"
 
+#include <string>
+
 #include "media/buttons.h"
 #include "media/cinput.h"
 #include "media/padsetting.h"
@@ -8,8 +10,8 @@
 #include "platform/display.h"
 #include "platform/encoding.h"
 #include "platform/window.h"
-#include "shell/clog.h"
-#include "shell/systemdata.h"
+#include "core/clog.h"
+#include "core/systemdata.h"
 
 namespace {
 
@@ -184,10 +186,16 @@ void CAPP::CreateResources() {
   adv.DeviceRestore();
 }
 
-void CAPP::StartCapture(const char* stageName) {
-  capture.StartStage(stageName);
+void CAPP::StartCapture(std::string_view stageName) {
+  capture.StartStage(std::string(stageName).c_str());
   engine = 1;
 }
+
+// The capture game keeps no rounds yet: nothing to show over the story.
+int CAPP::CaptureRound() const { return 0; }
+void CAPP::SetCaptureRound(int) {}
+void CAPP::DrawCaptureHud() {}
+void CAPP::ResetCaptureScore() {}
 
 bool CAPP::IsPressed(int logical, int pad) {
   return LogicalPressed(g_input, g_padSetting, g_systemData.padType, logical, pad, padAxes, prevPadAxes);

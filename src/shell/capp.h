@@ -7,15 +7,12 @@
 
 #include "adv/cadv.h"
 #include "capture/ccapture.h"
+#include "core/apphost.h"
 #include "platform/gfx.h"
 
 namespace sys {
 class Window;
 }
-
-struct Point {
-  int32_t x = 0, y = 0;
-};
 
 // Values kept for geometry that is not pre-transformed; the engines' own drawing ignores them.
 struct RenderStateSet {
@@ -27,7 +24,7 @@ struct RenderStateSet {
   uint32_t fogColor = 0;
 };
 
-class CAPP {
+class CAPP final : public AppHost {
  public:
   CAPP();
   ~CAPP();
@@ -45,17 +42,18 @@ class CAPP {
   void ResetDevice();
   bool ToggleScreenMode();
   void ReleaseDevice();
-  // The script command that starts a stage of the capture game.
-  void StartCapture(const char* stageName);
+  void StartCapture(std::string_view stageName) override;
+  int CaptureRound() const override;
+  void SetCaptureRound(int round) override;
+  void DrawCaptureHud() override;
+  void ResetCaptureScore() override;
 
-  // Logical buttons 0 up, 1 down, 2 left, 3 right, 4 decide, 5 cancel, 6..11 actions.
-  bool IsPressed(int logical, int pad);
-  bool IsHeld(int logical, int pad);
+  bool IsPressed(int logical, int pad) override;
+  bool IsHeld(int logical, int pad) override;
 
-  gfx::Device* Device() const { return device; }
+  gfx::Device* Device() const override { return device; }
 
   uint8_t ready = 0;
-  uint8_t windowed = 1;
   uint8_t captureRebuild = 0;
   sys::Window* window = nullptr;
   gfx::Device* device = nullptr;
@@ -64,14 +62,8 @@ class CAPP {
   RenderStateSet renderStates;
   uint8_t gameInitPending = 1;
   uint32_t lastFrameTime = 0, frameTime = 0;
-  uint8_t quitRequest = 0;
-  Point cursor;
-  uint8_t cursorInside = 0;
-  uint8_t leftClick = 0, rightClick = 0;
-  uint8_t windowActive = 0;
   int32_t padAxes[3] = {32767, 32767, 32767}, padRotation[3] = {32767, 32767, 32767};
   int32_t prevPadAxes[3] = {32767, 32767, 32767}, prevPadRotation[3] = {32767, 32767, 32767};
-  int32_t elapsedMs = 0;
   CCAPTURE capture;
   CADV adv;
   int32_t engine = 0;

@@ -17,12 +17,12 @@
 #include "platform/window.h"
 #include "shell/appdata.h"
 #include "shell/capp.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "shell/inputreplay.h"
 #include "shell/options.h"
-#include "shell/paths.h"
+#include "core/paths.h"
 #include "shell/shell.h"
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 
 namespace {
 

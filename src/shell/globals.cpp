@@ -8,7 +8,7 @@
 #include "shell/capp.h"
 #include "platform/input.h"
 #include "platform/window.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "shell/shell.h"
 
 CLOG g_log;

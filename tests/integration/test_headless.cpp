@@ -12,7 +12,7 @@
 #include "media/cimage.h"
 #include "media/cpack.h"
 #include "platform/png.h"
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 
 using namespace testing_support;
 namespace stdfs = std::filesystem;

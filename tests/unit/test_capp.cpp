@@ -6,7 +6,7 @@
 #include "fake_device.h"
 #include "platform/clock.h"
 #include "shell/capp.h"
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 #include "test_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "media/pkdformat.h"
 #include "platform/png.h"
 #include "platform/window.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "test_support.h"
 
 using namespace testing_support;

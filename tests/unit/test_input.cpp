@@ -9,7 +9,7 @@
 #include "media/cinput.h"
 #include "media/padsetting.h"
 #include "platform/input.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "test_support.h"
 
 namespace {

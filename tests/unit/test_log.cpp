@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "test_support.h"
 
 using namespace testing_support;

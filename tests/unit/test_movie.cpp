@@ -20,7 +20,7 @@
 #include "platform/file.h"
 #include "platform/movie.h"
 #include "platform/window.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "test_support.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 #include "media/cpack.h"
 #include "media/pkdformat.h"
 #include "script/cscript.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 #include "test_support.h"
 
 using namespace testing_support;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "media/soundplayers.h"
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fake_device.h"
 #include "media/csprite.h"
 #include "media/ctexture.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 using testing_support::FakeDevice;
 

@@ -8,7 +8,7 @@
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "script/cscript.h"
-#include "shell/clog.h"
+#include "core/clog.h"
 
 namespace {
 

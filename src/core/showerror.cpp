@@ -1,4 +1,4 @@
-#include "shell/showerror.h"
+#include "core/showerror.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "shell/systemdata.h"
+#include "core/systemdata.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/file.h"
-#include "shell/capp.h"
-#include "shell/paths.h"
+#include "core/apphost.h"
+#include "core/paths.h"
 
 SYSTEMDATA g_systemData{};
 
@@ -21,12 +21,12 @@ bool ReadSystemData() {
   int64_t got = file.ReadAt(0, block, sizeof block);
   if (got < 0) return false;
   std::memcpy(&g_systemData, block, static_cast<std::size_t>(got));
-  g_app.windowed = g_systemData.windowed;
+  Host().windowed = g_systemData.windowed;
   return true;
 }
 
 bool WriteSystemData() {
-  g_systemData.windowed = g_app.windowed;
+  g_systemData.windowed = Host().windowed;
   return fs::WriteFileAtomic(SystemDataPath(), &g_systemData, sizeof g_systemData);
 }
 
@@ -54,5 +54,5 @@ void ResetSystemData() {
   d.configValue = 0;
   d.padType = 0;
   std::fill(d.sys, d.sys + 8, 0);
-  g_app.windowed = 1;
+  Host().windowed = 1;
 }

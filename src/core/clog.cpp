@@ -1,10 +1,10 @@
-#include "shell/clog.h"
+#include "core/clog.h"
 
 #include <charconv>
 
 #include "platform/encoding.h"
 #include "platform/file.h"
-#include "shell/paths.h"
+#include "core/paths.h"
 
 void CLOG::Log(int /*level*/, std::string_view tag, int line, std::string_view text) {
   std::string s;

@@ -1,0 +1,47 @@
+// What the engines need of the application object that owns them: the graphics device, the
+// per-frame mouse state, the logical buttons and a few requests. The application object in
+// shell/ implements it, so the engine layers never include the shell.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace gfx {
+class Device;
+}
+
+struct Point {
+  int32_t x = 0, y = 0;
+};
+
+class AppHost {
+ public:
+  virtual gfx::Device* Device() const = 0;
+  // Logical buttons 0 up, 1 down, 2 left, 3 right, 4 decide, 5 cancel, 6..11 actions.
+  virtual bool IsPressed(int logical, int pad) = 0;
+  virtual bool IsHeld(int logical, int pad) = 0;
+  // The script command that starts a stage of the capture game.
+  virtual void StartCapture(std::string_view stageName) = 0;
+  // The capture game's round number (0 outside a stage) and its display over the story.
+  virtual int CaptureRound() const = 0;
+  virtual void SetCaptureRound(int round) = 0;
+  virtual void DrawCaptureHud() = 0;
+  virtual void ResetCaptureScore() = 0;
+
+  uint8_t windowed = 1;
+  uint8_t quitRequest = 0;
+  Point cursor;
+  uint8_t cursorInside = 0;
+  uint8_t leftClick = 0, rightClick = 0;
+  uint8_t windowActive = 0;
+  int32_t elapsedMs = 0;
+
+ protected:
+  AppHost();
+  ~AppHost();
+  AppHost(const AppHost&) = delete;
+  AppHost& operator=(const AppHost&) = delete;
+};
+
+// The application object (there is one per process).
+AppHost& Host();
