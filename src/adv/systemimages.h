@@ -1,0 +1,33 @@
+// Where the adventure screens find their pieces inside the shared system pictures. The demo
+// builder draws its pictures to the same layout.
+#pragma once
+
+#include <cstdint>
+
+namespace sysimg {
+
+struct Cell {
+  int32_t x, y, w, h;
+};
+
+// "SYSTEM\dialog_base1.png", 256 × 256: the rounded box of the dialogs and the yes/no buttons.
+inline constexpr const char* kDialogImage = "SYSTEM\\dialog_base1.png";
+inline constexpr Cell kBoxCorner{0, 0, 8, 8};       // top-left quarter of a rounded box, white
+inline constexpr Cell kBoxFiller{8, 0, 8, 8};       // plain white
+inline constexpr Cell kBorderCorner{16, 0, 8, 8};   // top-left quarter of the 3-pixel border ring
+inline constexpr Cell kBorderStrip{24, 0, 8, 8};    // plain white, stretched into the border's sides
+inline constexpr Cell kYes{0, 32, 128, 32};
+inline constexpr Cell kYesLit{128, 32, 128, 32};
+inline constexpr Cell kNo{0, 64, 128, 32};
+inline constexpr Cell kNoLit{128, 64, 128, 32};
+
+// "SYSTEM\menu.png", 256 × 256: the in-story system menu, its icon and the auto/skip buttons.
+inline constexpr const char* kMenuImage = "SYSTEM\\menu.png";
+inline constexpr Cell kMenuItems[4] = {{0, 0, 128, 32}, {128, 0, 128, 32}, {0, 32, 128, 32}, {128, 32, 128, 32}};
+inline constexpr Cell kMenuIcon{0, 64, 32, 32};
+inline constexpr Cell kAutoOff{32, 64, 64, 16};
+inline constexpr Cell kAutoOn{96, 64, 64, 16};
+inline constexpr Cell kSkipOff{32, 80, 64, 16};
+inline constexpr Cell kSkipOn{96, 80, 64, 16};
+
+}  // namespace sysimg
