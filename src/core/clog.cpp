@@ -1,6 +1,7 @@
 #include "core/clog.h"
 
 #include <charconv>
+#include <string>
 
 #include "platform/encoding.h"
 #include "platform/file.h"
@@ -23,7 +24,14 @@ void CLOG::Log(int /*level*/, std::string_view tag, int line, std::string_view t
 
   std::lock_guard lock(mutex_);
   if (mirror_) mirror_(s);
+  queuedBytes_ += s.size() + kLineOverhead;
   queue_.push_back(std::move(s));
+  // The newest line always stays, even on a budget smaller than one line.
+  while (queuedBytes_ > budget_ && queue_.size() > 1) {
+    queuedBytes_ -= queue_.front().size() + kLineOverhead;
+    queue_.pop_front();
+    ++dropped_;
+  }
 }
 
 gfx::Result CLOG::LogResult(gfx::Result result) {
@@ -36,6 +44,7 @@ bool CLOG::DumpLog(std::string_view fileName) { return DumpLogTo(GetUserDir() + 
 bool CLOG::DumpLogTo(const std::string& nativePath) {
   std::lock_guard lock(mutex_);
   std::string out;
+  if (dropped_ > 0) out += "[CLOG : 0] " + std::to_string(dropped_) + " older lines dropped\r\n";
   for (const auto& line : queue_) {
     for (char c : line) {
       if (c == '\n') out += '\r';
@@ -45,12 +54,19 @@ bool CLOG::DumpLogTo(const std::string& nativePath) {
   out += "\r\n";
   if (!fs::AppendFile(nativePath, out.data(), out.size())) return false;
   queue_.clear();
+  queuedBytes_ = 0;
+  dropped_ = 0;
   return true;
 }
 
 std::vector<std::string> CLOG::Lines() const {
   std::lock_guard lock(mutex_);
   return {queue_.begin(), queue_.end()};
+}
+
+std::size_t CLOG::DroppedLines() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
 }
 
 void CLOG::SetMirror(std::function<void(std::string_view)> mirror) {

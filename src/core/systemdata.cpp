@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/encoding.h"
 #include "platform/file.h"
+#include "core/clog.h"
 #include "core/apphost.h"
 #include "core/paths.h"
 
@@ -27,7 +29,12 @@ bool ReadSystemData() {
 
 bool WriteSystemData() {
   g_systemData.windowed = Host().windowed;
-  return fs::WriteFileAtomic(SystemDataPath(), &g_systemData, sizeof g_systemData);
+  const std::string path = SystemDataPath();
+  std::string why;
+  if (fs::WriteFileAtomic(path, &g_systemData, sizeof g_systemData, &why)) return true;
+  // The previous file stays; the player's changes are lost for this run, so say why.
+  g_log.Log(2, "WriteSystemData", 0, enc::Utf8ToCp932(path).value_or(path) + ": " + why);
+  return false;
 }
 
 void ResetSystemData() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/encoding.h"
 
@@ -196,15 +197,33 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 }
 }  // namespace
 
-bool WriteFileAtomic(const std::string& nativePath, const void* data, std::size_t size) {
+bool WriteFileAtomic(const std::string& nativePath, const void* data, std::size_t size, std::string* error) {
+  auto fail = [error](const char* step) {
+    if (error) *error = std::string(step) + ": " + std::generic_category().message(errno);
+    return false;
+  };
   std::string tmp = nativePath + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(tmp.c_str(), nativePath.c_str()) != 0) {
+  if (fd < 0) return fail("cannot create the temporary file");
+  const char* step = nullptr;
+  if (!WriteAll(fd, data, size)) {
+    step = "cannot write";
+  } else if (::fsync(fd) != 0) {
+    step = "cannot flush";
+  }
+  int savedErrno = errno;
+  if (::close(fd) != 0 && !step) {
+    step = "cannot close";
+    savedErrno = errno;
+  }
+  if (!step && ::rename(tmp.c_str(), nativePath.c_str()) != 0) {
+    step = "cannot replace the file";
+    savedErrno = errno;
+  }
+  if (step) {
     ::unlink(tmp.c_str());
-    return false;
+    errno = savedErrno;
+    return fail(step);
   }
   return true;
 }

@@ -54,8 +54,9 @@ class File {
 bool ReadFile(const std::string& nativePath, std::vector<uint8_t>& out, int64_t maxBytes = int64_t{1} << 31);
 
 // Replaces the file so that a crash or a full disk leaves either the old or the new contents:
-// writes a temporary file beside it, flushes it and renames it over the old one.
-bool WriteFileAtomic(const std::string& nativePath, const void* data, std::size_t size);
+// writes a temporary file beside it, flushes it and renames it over the old one. On failure
+// `error`, when given, says which step failed and why (the system's reason, in English).
+bool WriteFileAtomic(const std::string& nativePath, const void* data, std::size_t size, std::string* error = nullptr);
 
 // Appends bytes to the file, creating it when missing.
 bool AppendFile(const std::string& nativePath, const void* data, std::size_t size);
