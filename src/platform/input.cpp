@@ -10,11 +10,12 @@ namespace {
 constexpr int kMaxPads = 16;
 constexpr uint8_t kDown = 0x80;
 
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-  int64_t sum = int64_t{a} + b;
-  sum = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  return static_cast<int32_t>(sum);
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
+
+int32_t SaturatingAdd(int32_t a, int32_t b) { return Saturate(int64_t{a} + b); }
 
 }  // namespace
 
@@ -76,8 +77,9 @@ void EventInput::AddWheel(int32_t amount) {
 
 void EventInput::MoveCursor(int x, int y, bool insideWindow) {
   std::lock_guard lock(mutex_);
-  mouse_.dx = SaturatingAdd(mouse_.dx, SaturatingAdd(x, -cursorX_));
-  mouse_.dy = SaturatingAdd(mouse_.dy, SaturatingAdd(y, -cursorY_));
+  // Positions may be anywhere in int range; their difference is taken in 64 bits.
+  mouse_.dx = Saturate(int64_t{mouse_.dx} + (int64_t{x} - cursorX_));
+  mouse_.dy = Saturate(int64_t{mouse_.dy} + (int64_t{y} - cursorY_));
   cursorX_ = x;
   cursorY_ = y;
   cursorInside_ = insideWindow;

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <sstream>
 
 #include "platform/file.h"
 #include "platform/input.h"
 
 namespace {
+
+// Limits that keep every later sum in range: a frame and the one after it, a wheel turn in
+// 120ths of a notch, a cursor step between two positions.
+constexpr int64_t kMaxFrame = INT32_MAX;
+constexpr int kMaxWheelNotches = 100000;
+constexpr int kMaxCoordinate = 1000000;
 
 template <typename T>
 bool Number(const std::string& s, T* out) {
@@ -64,7 +71,9 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
       return false;
     };
     int64_t frame = 0;
-    if (!Number(w[0], &frame) || frame < 1) return bad("the line must start with a frame number from 1 on");
+    if (!Number(w[0], &frame) || frame < 1 || frame > kMaxFrame) {
+      return bad("the line must start with a frame number from 1 to 2147483647");
+    }
     if (w.size() < 2) return bad("an event is missing after the frame");
     const std::string& what = w[1];
     auto args = w.size() - 2;
@@ -83,6 +92,8 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
     } else if (what == "mouse" || what == "click") {
       int x = 0, y = 0;
       if (args < 2 || !Number(w[2], &x) || !Number(w[3], &y)) return bad("expected X Y");
+      auto inRange = [](int v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };
+      if (!inRange(x) || !inRange(y)) return bad("X and Y must lie within -1000000..1000000");
       events_.push_back({frame, Kind::kMouse, x, y});
       if (what == "click") {
         int b = args >= 3 ? ButtonIndex(w[4]) : 0;
@@ -99,7 +110,9 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
       events_.push_back({frame, Kind::kButton, b, d});
     } else if (what == "wheel") {
       int n = 0;
-      if (args != 1 || !Number(w[2], &n)) return bad("wheel takes a number of notches");
+      if (args != 1 || !Number(w[2], &n) || n < -kMaxWheelNotches || n > kMaxWheelNotches) {
+        return bad("wheel takes a number of notches from -100000 to 100000");
+      }
       events_.push_back({frame, Kind::kWheel, n});
     } else if (what == "pad") {
       usesPad_ = true;

@@ -1,13 +1,14 @@
 // Recorded input replayed at given frames (--input FILE), for tests and demonstrations.
 //
-// One event per line, "FRAME WHAT ARGS"; frame 1 is the first frame, events of a frame are
-// applied before that frame reads its input; '#' starts a comment.
+// One event per line, "FRAME WHAT ARGS"; frame 1 is the first frame (at most 2147483647), events
+// of a frame are applied before that frame reads its input; '#' starts a comment.
 //   key NAME down|up          a key by name (W, UP, RETURN, LALT, ...) or code (0x11)
 //   tap NAME                  down at FRAME, up at FRAME + 1
-//   mouse X Y                 the cursor moves to (X, Y) on the 800 × 600 screen
+//   mouse X Y                 the cursor moves to (X, Y) on the 800 × 600 screen (outside it
+//                             within ±1000000)
 //   button left|right|middle down|up
 //   click X Y [left|right|middle]   move, button down at FRAME and up at FRAME + 1
-//   wheel N                   N notches, positive away from the player
+//   wheel N                   N notches (at most ±100000), positive away from the player
 //   pad button N down|up      pad 0, button 0..31
 //   pad axis x|y|z|rx|ry|rz V value 0..65535 (32767 centred)
 //   pad hat D|centre          D in hundredths of degrees clockwise from up

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 #include "media/buttons.h"
@@ -10,6 +11,7 @@
 #include "media/padsetting.h"
 #include "platform/input.h"
 #include "core/clog.h"
+#include "shell/inputreplay.h"
 #include "test_support.h"
 
 namespace {
@@ -308,6 +310,95 @@ TEST(EventInput, ReleaseAllAndLimits) {
   EXPECT_EQ(pad.x, 0);  // the stick stays where it is
   EXPECT_FALSE(events.ReadPad(16, pad));
   EXPECT_FALSE(events.ReadPad(-1, pad));
+}
+
+// Positions anywhere in int range: the step between them saturates instead of overflowing.
+TEST(EventInput, CursorStepsAndWheelSaturateAtTheIntLimits) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  in::EventInput events;
+  in::MouseState m;
+  events.MoveCursor(kMax, kMin, false);
+  events.AddWheel(kMin);
+  events.AddWheel(-120);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, kMax);
+  EXPECT_EQ(m.dy, kMin);
+  EXPECT_EQ(m.wheel, kMin);
+  events.MoveCursor(kMin, kMax, false);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, kMin);
+  EXPECT_EQ(m.dy, kMax);
+  events.MoveCursor(-3, 4, true);
+  events.MoveCursor(2, 2, true);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, kMax);       // the first step saturates, the second cannot add to it
+  EXPECT_EQ(m.dy, kMin + 3);  // (4 - kMax) + (2 - 4)
+}
+
+// Input files: values whose later sums would overflow are refused with the line number;
+// values at the limits work.
+TEST(InputReplay, RefusesOutOfRangeValuesByLine) {
+  struct Case {
+    const char* text;
+    const char* error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"9223372036854775807 tap Z\n", "line 1: the line must start with a frame number"},
+      {"1 key W down\n2147483648 key W up\n", "line 2: the line must start with a frame number"},
+      {"99999999999999999999 close\n", "line 1: the line must start with a frame number"},
+      {"0 close\n", "line 1: the line must start with a frame number"},
+      {"2147483647 tap Z\n2147483647 click 1 1 right\n", ""},
+      {"# wheel\n1 wheel 2000000000\n", "line 2: wheel takes"},
+      {"1 wheel -2147483648\n", "line 1: wheel takes"},
+      {"1 wheel 100001\n", "line 1: wheel takes"},
+      {"1 wheel -100000\n1 wheel 100000\n", ""},
+      {"1 mouse 0 -2147483648\n", "line 1: X and Y must lie within"},
+      {"1 mouse 2147483647 0\n", "line 1: X and Y must lie within"},
+      {"1 click 1000001 0\n", "line 1: X and Y must lie within"},
+      {"1 mouse 0 99999999999\n", "line 1: expected X Y"},
+      {"1 mouse -1000000 1000000\n1 click -5 700 middle\n", ""},
+  };
+  for (const Case& c : cases) {
+    InputReplay replay;
+    std::string error;
+    bool ok = replay.Parse(c.text, &error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(ok) << c.text << error;
+    } else {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_EQ(error.rfind(std::string("input file ") + c.error, 0), 0u) << c.text << " gave: " << error;
+    }
+  }
+}
+
+TEST(InputReplay, ValuesAtTheLimitsReachTheInput) {
+  InputReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.Parse("1 mouse -1000000 700\n1 wheel -100000\n2 mouse 1000000 -1000000\n"
+                           "2147483647 key W down\n2147483647 wheel 3\n",
+                           &error))
+      << error;
+  in::EventInput events;
+  in::MouseState m;
+  EXPECT_FALSE(replay.Apply(1, events));
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, -1000000);
+  EXPECT_EQ(m.dy, 700);
+  EXPECT_EQ(m.wheel, -12000000);
+  int x = 0, y = 0;
+  bool inside = true;
+  events.Cursor(&x, &y, &inside);
+  EXPECT_FALSE(inside);
+  replay.Apply(2, events);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.dx, 2000000);
+  EXPECT_EQ(m.dy, -1000700);
+  replay.Apply(std::numeric_limits<int64_t>::max(), events);
+  uint8_t keys[in::kKeyCount];
+  events.ReadKeyboard(keys);
+  EXPECT_EQ(keys[kW], 0x80);
+  ASSERT_TRUE(events.ReadMouse(m));
+  EXPECT_EQ(m.wheel, 360);
 }
 
 // The replay feeds EventInput from another thread while the frame polls it (run under TSan).
