@@ -8,6 +8,7 @@
 
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "core/clog.h"
 #include "core/showerror.h"
 
 namespace {
@@ -172,8 +173,12 @@ bool ReadPadSetting(PADSETTING& setting) {
   if (!path) return false;
   fs::File file;
   if (!file.Open(*path)) return false;
-  PadSettingReader reader(setting, [](std::string_view message) {
-    ShowError("%.*s", static_cast<int>(message.size()), message.data());
+  // Each box waits for the player: a damaged file shows its first few problems, logs them all
+  // and says in one more box how many were left out.
+  int problems = 0;
+  PadSettingReader reader(setting, [&problems](std::string_view message) {
+    g_log.Log(2, "padsetting.txt", 0, message);
+    if (++problems <= kPadSettingErrorBoxes) ShowError("%.*s", static_cast<int>(message.size()), message.data());
   });
   char chunk[4096];
   int64_t offset = 0;
@@ -186,5 +191,11 @@ bool ReadPadSetting(PADSETTING& setting) {
     offset += n;
   }
   reader.Finish();
+  if (problems > kPadSettingErrorBoxes) {
+    std::string more = enc::Msg("padsetting.txtには、ほかに" + std::to_string(problems - kPadSettingErrorBoxes) +
+                                "件のエラーがあります。");
+    g_log.Log(2, "padsetting.txt", 0, more);
+    ShowError("%s", more.c_str());
+  }
   return true;
 }

@@ -82,8 +82,12 @@ class PadSettingReader {
 // Whole text at once.
 void ParsePadSetting(std::string_view bytes, PADSETTING& setting, const PadSettingReader::ErrorFn& onError);
 
-// Reads "padsetting.txt" from the game folder, showing each problem with ShowError. False only
-// when the file cannot be opened.
+// Problems of padsetting.txt shown as error boxes; the rest are only counted in one more box.
+inline constexpr int kPadSettingErrorBoxes = 3;
+
+// Reads "padsetting.txt" from the game folder. Every problem goes to the log; the first
+// kPadSettingErrorBoxes are shown with ShowError, then one box says how many more there were.
+// False only when the file cannot be opened.
 bool ReadPadSetting(PADSETTING& setting);
 
 extern PADSETTING g_padSetting;

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "media/padsetting.h"
+#include "core/clog.h"
 #include "platform/file.h"
+#include "platform/window.h"
 #include "test_support.h"
 
 using testing_support::Sjis;
@@ -193,6 +196,48 @@ TEST(PadSetting, ReadsTheFileFromTheGameFolder) {
   testing_support::WriteBytes(dir / "PadSetting.TXT", ":PAD_NO\r\n2\r\n:TYPE\r\nANALOG\r\n");
   EXPECT_TRUE(ReadPadSetting(s));
   EXPECT_EQ(s.records[1].type, PADSETTING::kAnalog);
+  ASSERT_EQ(chdir(old), 0);
+  free(old);
+}
+
+// A damaged file shows only its first problems as boxes (each waits for the player), logs every
+// problem and says in one more box how many were left out.
+TEST(PadSetting, DamagedFileShowsAFewBoxesAndLogsEveryProblem) {
+  testing_support::TempDir dir;
+  char* old = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  sys::SetMessageBoxesToStderr(true);
+  const std::string padNo = Sjis(kPadNoMessage);
+  struct Case {
+    int problems;
+    int boxes;  // including the summary
+  };
+  for (const Case& c : {Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{5000, 4}}) {
+    std::string text = ":PAD_NO\r\n";
+    for (int i = 0; i < c.problems; ++i) text += "9\r\n";
+    testing_support::WriteBytes(dir / "padsetting.txt", text);
+    const std::size_t logBefore = g_log.Lines().size();
+    PADSETTING s;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ReadPadSetting(s));
+    std::string shown = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> boxes;
+    for (std::size_t start = 0, end; (end = shown.find('\n', start)) != std::string::npos; start = end + 1) {
+      boxes.push_back(shown.substr(start, end - start));
+    }
+    ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes) << c.problems << "\n" << shown;
+    for (int i = 0; i < std::min(c.problems, 3); ++i) EXPECT_EQ(boxes[i], kPadNoMessage);
+    if (c.problems > 3) {
+      EXPECT_EQ(boxes[3], "padsetting.txtには、ほかに" + std::to_string(c.problems - 3) + "件のエラーがあります。");
+    }
+
+    auto lines = g_log.Lines();
+    ASSERT_EQ(lines.size() - logBefore, static_cast<std::size_t>(c.problems + (c.problems > 3 ? 1 : 0)));
+    EXPECT_EQ(lines[logBefore], "[padsetting.txt : 0] " + padNo + "\n");
+    EXPECT_EQ(lines.back().find(Sjis("ほかに")) != std::string::npos, c.problems > 3) << lines.back();
+  }
+  sys::SetMessageBoxesToStderr(false);
   ASSERT_EQ(chdir(old), 0);
   free(old);
 }
