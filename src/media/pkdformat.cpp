@@ -75,6 +75,7 @@ std::optional<Directory> ReadDirectory(const std::string& nativePath, std::strin
       dir.problems.push_back("entry " + std::to_string(i) + " [" + entry.name + "]: size " +
                              std::to_string(entry.size) + " at offset " + std::to_string(entry.offset) +
                              " lies outside the file (" + std::to_string(dir.fileSize) + " bytes)");
+      dir.damaged.push_back(std::move(entry));
       continue;
     }
     dir.entries.push_back(std::move(entry));

@@ -37,6 +37,7 @@ struct Directory {
   int32_t declaredCount = 0;
   int64_t fileSize = 0;
   std::vector<Entry> entries;         // the sound entries, in file order
+  std::vector<Entry> damaged;         // listed, but their bytes lie outside the file
   std::vector<std::string> problems;  // one line each, names in CP932
 };
 

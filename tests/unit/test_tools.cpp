@@ -1,7 +1,12 @@
 // The command-line tools and the demo data, run as a user would.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "media/cpack.h"
+#include "media/pkdformat.h"
+#include "platform/file.h"
 #include "script/cscript.h"
 #include "test_support.h"
 
@@ -61,6 +66,43 @@ TEST(Pkdtool, VerifyReportsEveryProblem) {
   EXPECT_NE(out.find("magic"), std::string::npos) << out;
   EXPECT_EQ(RunCommand(kBin + "/pkdtool list " + Q(dir / "missing.pkd") + " 2>/dev/null"), 1);
   EXPECT_EQ(RunCommand(kBin + "/pkdtool frobnicate x 2>/dev/null"), 1);
+}
+
+// Failures say what is wrong: a member listed past the end of the file is damaged, not
+// missing; a source file over the member size limit is too large, not unreadable.
+TEST(Pkdtool, NamesDamagedMembersAndTooLargeFiles) {
+  TempDir dir;
+  auto bytes = *pkd::Build({{"a", Bytes("1")}, {"B\\c.txt", Bytes("22")}});
+  uint8_t* size = bytes.data() + 8 + 136 + 128;  // the second entry's size
+  for (int i = 0; i < 4; ++i) size[i] = pkd::Scramble(i == 1 ? 0x10 : 0);
+  WriteBytes(dir / "bad.pkd", bytes);
+  const std::string bad = Q(dir / "bad.pkd");
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"extract " + bad + " 'b\\C.TXT'", 1, "is damaged: its 4096 bytes at offset"},
+      {"extract " + bad + " missing", 1, "no member missing in"},
+      {"extract " + bad + " A", 0, "1"},
+      {"unpack " + bad + " " + Q(dir / "out"), 1, "member B\\c.txt in " + dir / "bad.pkd" + " is damaged"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunCommand(kBin + "/pkdtool " + c.args + " 2>&1", &out), c.status) << c.args;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.args << ": " << out;
+  }
+  EXPECT_EQ(ReadBytes(dir / "out/a"), "1");  // the readable members are still unpacked
+
+  // A sparse file one byte over the limit: refused by its size, never read.
+  WriteBytes(dir / "src/small.txt", "x");
+  WriteBytes(dir / "src/huge.bin", "");
+  ASSERT_EQ(truncate((dir / "src/huge.bin").c_str(), int64_t{1} << 31), 0);
+  std::string out;
+  EXPECT_EQ(RunCommand(kBin + "/pkdtool pack " + Q(dir / "p.pkd") + " " + Q(dir / "src") + " 2>&1", &out), 1);
+  EXPECT_NE(out.find("huge.bin is too large for a package member (2147483648 bytes"), std::string::npos) << out;
+  EXPECT_FALSE(fs::Exists(dir / "p.pkd"));
 }
 
 TEST(Scptool, PrintsTokensWithLineNumbers) {

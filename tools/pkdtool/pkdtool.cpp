@@ -1,7 +1,9 @@
 // pkdtool: makes, lists, checks and unpacks the game's package files.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "platform/file.h"
 
 namespace {
+
+// Member sizes are stored as signed 32-bit numbers.
+constexpr int64_t kMaxMemberBytes = INT32_MAX;
 
 int Usage() {
   std::fputs(
@@ -44,7 +49,14 @@ bool Collect(const std::string& dir, const std::string& prefix, std::vector<pkd:
     }
     pkd::Member m;
     m.name = *name;
-    if (!fs::ReadFile(path, m.data)) {
+    // Checked before reading, so a huge file is refused without being loaded.
+    fs::File f;
+    if (f.Open(path) && f.Size() > kMaxMemberBytes) {
+      error = path + " is too large for a package member (" + std::to_string(f.Size()) + " bytes, at most " +
+              std::to_string(kMaxMemberBytes) + ")";
+      return false;
+    }
+    if (!fs::ReadFile(path, m.data, kMaxMemberBytes)) {
       error = "cannot read " + path;
       return false;
     }
@@ -90,13 +102,32 @@ bool OpenPack(const std::string& file, CPACK& pack) {
   return true;
 }
 
+// Why the directory entry named `cp932Name` cannot be read, when it is listed but damaged.
+std::optional<std::string> DamagedEntry(const std::string& file, const std::string& cp932Name) {
+  auto dir = pkd::ReadDirectory(file);
+  if (!dir) return std::nullopt;
+  const std::string folded = pkd::FoldName(cp932Name);
+  for (const auto& e : dir->damaged) {
+    if (pkd::FoldName(e.name) == folded) {
+      return "its " + std::to_string(e.size) + " bytes at offset " + std::to_string(e.offset) +
+             " lie outside the file (" + std::to_string(dir->fileSize) + " bytes)";
+    }
+  }
+  return std::nullopt;
+}
+
 int Extract(const std::string& file, const std::string& name, const char* outFile) {
   CPACK pack;
   if (!OpenPack(file, pack)) return 1;
   auto cpName = enc::Utf8ToCp932(name);
   if (!cpName) return Fail("name has no Shift-JIS form: " + name);
   auto data = pack.ReadAll(*cpName);
-  if (!data) return Fail("no member " + name + " in " + file);
+  if (!data) {
+    // Listed but unreadable is a damaged package, not a missing member.
+    if (auto damage = DamagedEntry(file, *cpName)) return Fail("member " + name + " in " + file + " is damaged: " + *damage);
+    if (pack.GetSize(*cpName) >= 0) return Fail("member " + name + " in " + file + " is damaged: it cannot be read");
+    return Fail("no member " + name + " in " + file);
+  }
   data->pop_back();  // the terminating NUL
   if (outFile) {
     if (!fs::WriteFileAtomic(outFile, data->data(), data->size())) return Fail(std::string("cannot write ") + outFile);
@@ -127,7 +158,15 @@ int Unpack(const std::string& file, const std::string& outDir) {
     data->pop_back();
     if (!fs::WriteFileAtomic(path, data->data(), data->size())) return Fail("cannot write " + path);
   }
-  return 0;
+  // The readable members are out; the damaged ones are named and make the run fail.
+  int status = 0;
+  for (const auto& e : dir->damaged) {
+    if (names.count(pkd::FoldName(e.name))) continue;  // a readable entry of that name was unpacked
+    Fail("member " + enc::Cp932ToUtf8(e.name) + " in " + file + " is damaged: its " + std::to_string(e.size) +
+         " bytes at offset " + std::to_string(e.offset) + " lie outside the file");
+    status = 1;
+  }
+  return status;
 }
 
 int Verify(const std::string& file) {
