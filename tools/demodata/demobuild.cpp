@@ -14,6 +14,7 @@
 #include "output.h"
 #include "pictures.h"
 #include "sounds.h"
+#include "uipictures.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/png.h"
@@ -49,6 +50,11 @@ std::vector<uint8_t> TitlePng() {
   return img::EncodePng(pic.pixels.data(), pic.width, pic.height, false).value_or(std::vector<uint8_t>{});
 }
 
+template <int Index>
+std::vector<uint8_t> TitleLabelPng() {
+  return demo::TitleLabelPng(Index);
+}
+
 // Files made by program, written into the package folders after the copied sources.
 struct GeneratedFile {
   const char* path;  // below the stage folder
@@ -57,6 +63,16 @@ struct GeneratedFile {
 const GeneratedFile kGenerated[] = {
     {"system/SYSTEM/TITLE/title.png", TitlePng},
     {"system/TEXTBOX/glyph.bmp", demo::GlyphSheetBmp},
+    {"system/SYSTEM/dialog_base1.png", demo::DialogPng},
+    {"system/SYSTEM/menu.png", demo::MenuPng},
+    {"system/SYSTEM/blank.png", demo::BlankPng},
+    {"system/SYSTEM/TITLE/0.png", TitleLabelPng<0>},
+    {"system/SYSTEM/TITLE/1.png", TitleLabelPng<1>},
+    {"system/SYSTEM/TITLE/2.png", TitleLabelPng<2>},
+    {"system/SYSTEM/TITLE/3.png", TitleLabelPng<3>},
+    {"system/SYSTEM/TITLE/4.png", TitleLabelPng<4>},
+    {"system/SYSTEM/TITLE/5.png", TitleLabelPng<5>},
+    {"system/SYSTEM/TITLE/6.png", TitleLabelPng<6>},
 };
 
 std::string g_stage;
