@@ -2,141 +2,156 @@
 
 #include <algorithm>
 
-#include "media/cfont.h"
-#include "media/cimage.h"
-#include "media/cinput.h"
-#include "media/cpack.h"
-#include "media/csprite.h"
-#include "media/ctexture.h"
-#include "media/soundplayers.h"
-#include "platform/encoding.h"
-#include "platform/file.h"
+#include "adv/systemimages.h"
 #include "core/apphost.h"
 #include "core/clog.h"
 #include "core/systemdata.h"
-
-namespace {
-constexpr int kTile = 16;
-constexpr int kPage = 256;
-constexpr int kTilesPerRow = gfx::kScreenWidth / kTile;    // 50
-constexpr int kTileRows = (gfx::kScreenHeight + kTile - 1) / kTile;  // 38 (the last row is half used)
-constexpr int kPagesAcross = (gfx::kScreenWidth + kPage - 1) / kPage;  // 4
-constexpr int kPagesDown = (gfx::kScreenHeight + kPage - 1) / kPage;   // 3
-}  // namespace
+#include "media/cimage.h"
+#include "media/cinput.h"
+#include "media/cpack.h"
+#include "platform/clock.h"
 
 CADV::CADV() = default;
 CADV::~CADV() = default;
 
+// Start-up: the pictures every screen shares, the title, then the opening movie.
 bool CADV::Init() {
-  LoadTitle();
-  ready = 1;
+  mode = MODE_OPENING;
+  LoadPictures();
+  TITLE_Init();
+  ready = true;
   PlayOpening();
   return true;
 }
 
-void CADV::PlayOpening() {
-  const char* name = g_systemData.movieHighQuality ? "DATA\\1\\opening" : "DATA\\2\\opening";
-  movie_.reset();
-  moviePlaying = false;
-  movieEnded = true;
-  if (!fs::Resolve(name) || !Host().Device()) return;  // no movie: straight to the title
-  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
-  movie_ = std::make_unique<CMOVIE>();
-  if (movie_->Open(Host().Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
-    movie_.reset();
-    return;
-  }
-  movie_->Run();
-  moviePlaying = true;
-  movieEnded = false;
-}
+namespace {
 
-// The movie fills the screen; a right click or the cancel button skips it.
-void CADV::OpeningFrame() {
-  movie_->Draw(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
-  bool ended = movie_->Poll() == -1;
-  if (!ended && !altEnterHeld && Host().windowActive) {
-    ended = Host().rightClick || Host().IsPressed(5, 0);
-  }
-  if (ended) {
-    movie_.reset();
-    moviePlaying = false;
-    movieEnded = true;
-  }
-}
-
-void CADV::StartTitle() {
-  titleStarted_ = true;
-  if (g_bgm.IsPlaying()) return;
-  if (g_bgm.Open("SOUND\\BGM\\title.ogg") != 0 || !g_bgm.Play(true)) {
-    g_log.LogMessage(2, "SOUND\\BGM\\title.ogg: cannot play");
-  }
-}
-
-void CADV::TitleFrame(int32_t elapsedMs) {
-  if (!titleStarted_) StartTitle();
-  gfx::Device* device = Host().Device();
-  for (auto& tile : titleTiles_) tile.DrawStored(device);
-
-  static const std::string caption = enc::Msg("ヴェルコール　体験版");
-  const CFONT::Rect box{kCaptionLeft, kCaptionTop, kCaptionRight, kCaptionBottom};
-  fonts_.gothic18.DrawText(caption, box, 0xFFFFFFFF, CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine);
-  const float l = kCaptionLeft, t = kCaptionTop, r = kCaptionRight, b = kCaptionBottom;
-  const CLINE::Point frame[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
-  fonts_.line.style = 2;
-  fonts_.line.DrawAnimated(device, frame, 5, 0xFFFFE080, elapsedMs);
-}
-
-// The title picture, cut into 256 × 256 texture pages and drawn as 16 × 16 tiles, the way the
-// story's backgrounds are drawn.
-void CADV::LoadTitle() {
+// A picture of the system package into a texture of its own size; the texture stays empty
+// (and draws nothing) when the picture is missing.
+void LoadTexture(CTEXTURE& texture, const char* name) {
   gfx::Device* device = Host().Device();
   CIMAGE picture;
-  if (picture.LoadPNG("SYSTEM\\TITLE\\title.png", g_packSystem) != 0) {
-    g_log.LogMessage(2, "SYSTEM\\TITLE\\title.png: cannot load");
-    picture.Create(gfx::kScreenWidth, gfx::kScreenHeight);
+  if (!device || picture.LoadPNG(name, g_packSystem) != 0) return;
+  if (texture.Create(device, picture.Width(), picture.Height(), gfx::Format::ARGB8888)) texture.Upload(picture.Pixels());
+}
+
+}  // namespace
+
+void CADV::LoadPictures() {
+  LoadTexture(dialogTexture_, sysimg::kDialogImage);
+  LoadTexture(menuTexture_, sysimg::kMenuImage);
+  for (int i = 0; i < 7; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
+    LoadTexture(labelTextures_[i], name);
   }
-  titlePages_.clear();
-  titleTiles_.assign(kTilesPerRow * kTileRows, CSPRITE());
-  CIMAGE page;
-  for (int py = 0; py < kPagesDown; ++py) {
-    for (int px = 0; px < kPagesAcross; ++px) {
-      page.Create(kPage, kPage);
-      int w = std::min(kPage, picture.Width() - px * kPage);
-      int h = std::min(kPage, picture.Height() - py * kPage);
-      if (w > 0 && h > 0) page.CopyRect(picture, 0, 0, w, h, px * kPage, py * kPage);
-      auto texture = std::make_unique<CTEXTURE>();
-      if (device && texture->Create(device, kPage, kPage, gfx::Format::XRGB8888)) texture->Upload(page.Pixels());
-      titlePages_.push_back(std::move(texture));
-    }
+  LoadTitlePicture();
+  fadeSprite_.SetupRect(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
+  fadeSprite_.SetColor(0x000000);
+  fadeSprite_.SetAlpha(255);
+}
+
+int CADV::Frame(int32_t ms) {
+  AppHost& app = Host();
+  elapsedMs = ms;
+  frameMs = ms;
+  cursor = app.cursor;
+  leftClick = app.leftClick != 0;
+  rightClick = app.rightClick != 0;
+  cursorInside = app.cursorInside != 0;
+  if (!ready) {
+    leftClick = rightClick = false;
+    return -1;
   }
-  constexpr float kStep = static_cast<float>(kTile) / kPage;
-  for (int ty = 0; ty < kTileRows; ++ty) {
-    for (int tx = 0; tx < kTilesPerRow; ++tx) {
-      int x = tx * kTile, y = ty * kTile;
-      CTEXTURE* texture = titlePages_[(y / kPage) * kPagesAcross + x / kPage].get();
-      float u = static_cast<float>(x % kPage) / kPage, v = static_cast<float>(y % kPage) / kPage;
-      titleTiles_[ty * kTilesPerRow + tx].Setup(static_cast<float>(x), static_cast<float>(y), kTile, kTile, u, v,
-                                                u + kStep, v + kStep, texture);
-    }
+
+  // Held every frame of the chord (no click counts meanwhile); the switch itself is asked for
+  // once per press, or the window would flip back and forth while the keys are down.
+  altEnterHeld = (g_input.KeyHeld(0x38) || g_input.KeyHeld(0xB8)) && g_input.KeyHeld(0x1C);
+  const bool switchAsked = altEnterHeld && !altEnterWasHeld_;
+  altEnterWasHeld_ = altEnterHeld;
+
+  InputStep();
+  frameTime = sys::NowMs();
+  DrawStep();
+  if (confirmOpen) {
+    quitRequested = false;
+    CONFIRM_Proc();
+  }
+  prevFrameTime = frameTime;
+  leftClick = rightClick = false;
+  if (quitRequested) app.quitRequest = 1;
+  if (switchAsked) {
+    g_systemData.windowed = g_systemData.windowed ? 0 : 1;
+    return 1;
+  }
+  return 0;
+}
+
+void CADV::InputStep() {
+  switch (mode) {
+    case MODE_OPENING: OPENING_Proc(); break;
+    case MODE_SCRIPT: StepInput(); break;
+    default: break;  // the other screens read their input in their draw step
   }
 }
 
-int CADV::Frame(int32_t elapsedMs) {
-  if (!ready) return -1;
-  // Alt+Return asks for the other screen mode once per press of the chord.
-  bool chord = (g_input.KeyHeld(0x38) || g_input.KeyHeld(0xB8)) && g_input.KeyHeld(0x1C);
-  bool toggle = chord && !altEnterHeld;
-  altEnterHeld = chord;
-
-  if (moviePlaying) {
-    OpeningFrame();
-  } else {
-    TitleFrame(elapsedMs);
+void CADV::DrawStep() {
+  switch (mode) {
+    case MODE_OPENING: OPENING_Flip(); break;
+    case MODE_SCRIPT:
+      StepDraw();
+      if (Host().CaptureRound() == 1 || Host().CaptureRound() == 2) Host().DrawCaptureHud();
+      break;
+    case MODE_TITLE: TITLE_Flip(); break;
+    case MODE_SAVELOAD: PendingScreen_Flip(saveLoadReturnMode); break;
+    case MODE_CONFIG: PendingScreen_Flip(configReturnMode); break;
+    case MODE_BACKLOG: PendingScreen_Flip(backlogReturnMode); break;
+    case MODE_CGMODE:
+    case MODE_OMOIDEMODE:
+    case MODE_MOVIEMODE:
+    case MODE_SOUNDMODE: PendingScreen_Flip(MODE_TITLE); break;
+    default: break;  // 0 before start-up, 7 and 10: no screen
   }
-  return toggle ? 1 : 0;
+}
+
+// The save/load, configuration, history and gallery screens arrive later: their modes show
+// nothing yet, and a cancel goes back where the screen was opened from.
+void CADV::PendingScreen_Flip(int32_t returnMode) {
+  if (!CheckClick(1, nullptr)) return;
+  mode = returnMode;
+  if (mode == MODE_TITLE) titleState = 20;
 }
 
 void CADV::DeviceLost() { fonts_.Release(); }
 
 void CADV::DeviceRestore() { fonts_.Create(Host().Device()); }
+
+// --- what the interpreter asks ---
+
+int32_t CADV::TextSpeed() const { return g_systemData.textSpeed; }
+int32_t CADV::AutoSpeed() const { return g_systemData.autoSpeed; }
+bool CADV::SkipAtChoice() const { return g_systemData.skipAtChoice == 1; }
+bool CADV::SkipUnread() const { return g_systemData.skipUnread == 1; }
+bool CADV::WindowActive() const { return Host().windowActive != 0; }
+bool CADV::TabPressed() { return g_input.KeyPressed(0x0F); }
+bool CADV::SkipButtonHeld() { return Host().IsHeld(6, 0); }
+
+bool CADV::CursorIn(const ScreenRect& area) const {
+  return cursor.x >= area.left && cursor.x <= area.right && cursor.y >= area.top && cursor.y <= area.bottom;
+}
+
+void CADV::SystemVariableChanged() { WriteSystemData(); }
+
+void CADV::StartCapture(std::string_view stageName) { Host().StartCapture(stageName); }
+
+// The galleries arrive later: a gallery script's end leaves the story for the title.
+void CADV::ReopenGallery(int32_t galleryMode) {
+  mode = galleryMode;
+  origin = 6;
+  titleState = 20;
+}
+
+void CADV::OpenCgGallery() { mode = MODE_CGMODE; }
+
+// The read-text progress file arrives with the persistent data.
+void CADV::WriteReadProgress() {}

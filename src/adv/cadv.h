@@ -1,7 +1,6 @@
-// The adventure object. For now it plays the opening movie, then shows the title picture drawn
-// as 16 × 16 tile sprites with a line of interface text and an animated dashed frame, plays the
-// title music, and asks for the screen-mode switch on Alt+Return; the story engine and its
-// screens come next.
+// The adventure object: every piece of state of the story engine and of the screens around it.
+// Each frame runs one screen mode, an input step and then a draw step, followed by the modal
+// yes/no dialogs that can lie over any mode. The story interpreter is its base.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +8,21 @@
 #include <vector>
 
 #include "adv/interfacefonts.h"
+#include "core/apphost.h"
 #include "media/cmovie.h"
+#include "media/csprite.h"
+#include "media/ctexture.h"
+#include "script/interpreter.h"
 
-class CTEXTURE;
-class CSPRITE;
-
-class CADV {
+class CADV final : public CINTERPRETER {
  public:
+  // Screen modes.
+  static constexpr int32_t MODE_NONE = 0, MODE_OPENING = 1, MODE_SCRIPT = 2, MODE_SAVELOAD = 3, MODE_CONFIG = 4,
+                           MODE_BACKLOG = 5, MODE_TITLE = 6, MODE_CGMODE = 8, MODE_OMOIDEMODE = 9,
+                           MODE_MOVIEMODE = 11, MODE_SOUNDMODE = 12;
+
   CADV();
-  ~CADV();
-  CADV(const CADV&) = delete;
-  CADV& operator=(const CADV&) = delete;
+  ~CADV() override;
 
   bool Init();
   // −1 when not ready, 1 when Alt+Return asks for a screen-mode switch, else 0.
@@ -27,25 +30,118 @@ class CADV {
   void DeviceLost();
   void DeviceRestore();
 
-  // The title's caption box and the dashed frame round it, in screen pixels.
-  static constexpr int kCaptionLeft = 280, kCaptionTop = 470, kCaptionRight = 520, kCaptionBottom = 510;
+  // The shared click test. which: 0 decide, 1 cancel, −1 decide even while a dialog is open.
+  // rect (optional): a button; (0, 0, −1, −1) counts a click anywhere; (−1, −1, 0, 0) only the
+  // decide and cancel buttons.
+  bool CheckClick(int which, const ScreenRect* rect) override;
+  static bool RectsOverlap(const ScreenRect& a, const ScreenRect& b);
+  // A rounded box tinted with `colour` (0xRRGGBB) covering (x−8, y−8)–(x+w+8, y+h+8).
+  void DrawDialogBox(float x, float y, float w, float h, uint32_t colour);
+  void DrawDialogBoxAlpha(float x, float y, float w, float h, uint32_t colour, int32_t alpha);
+  // The same box with a 3-pixel border in `border`.
+  void DrawFramedBox(float x, float y, float w, float h, uint32_t fill, uint32_t border);
+  void OpenQuitConfirm();
+  void ReturnToTitle() override;
+  void PlayOpening();
 
-  uint8_t ready = 0;
-  uint8_t fullInstall = 0;
+  // --- the mode machinery ---
+  int32_t elapsedMs = 0;
   bool altEnterHeld = false;
+  bool ready = false;
+  bool cursorInside = false;
+  bool leftClick = false;
+  bool rightClick = false;
+  uint32_t frameTime = 0;
+  uint32_t prevFrameTime = 0;
+  Point cursor;
+  bool confirmOpen = false;
+  bool confirmToTitle = false;
+  int32_t confirmChoice = 1;
+  bool quitRequested = false;
+  bool resetConfirmOpen = false;
+  int32_t mode = MODE_NONE;
+  int32_t configReturnMode = MODE_TITLE;
+  bool saveAllowed = false;
+  int32_t backlogReturnMode = MODE_SCRIPT;
+  int32_t saveLoadReturnMode = MODE_SCRIPT;
+  bool saveLoadIsSave = false;
+  int32_t titleState = 0;
+  int32_t titleChoice = 0;
+  float fadeAlpha = 0;
   bool moviePlaying = false;
   bool movieEnded = true;
+  uint8_t fullInstall = 0;
+
+  // The in-story system menu.
+  static constexpr int kMenuItems = 5;
+  int32_t menuState = 0;  // 0 closed, 1 open (items sliding in or resting), 2 closing
+  int32_t menuChoice = 4;
+  float menuX[4] = {800, 800, 800, 800};
+  bool menuTextBoxWasShown = false;
+  float menuIconAngle = 0;
+  // Entries of the message history (filled by the messages).
+  int32_t historyCount = 0;
 
  private:
-  void LoadTitle();
-  void PlayOpening();
-  void OpeningFrame();
-  void StartTitle();
-  void TitleFrame(int32_t elapsedMs);
+  // The hooks the interpreter asks.
+  bool DialogOpen() const override { return confirmOpen || resetConfirmOpen; }
+  bool SystemMenuOpen() const override { return menuState != 0; }
+  bool AltEnterHeld() const override { return altEnterHeld; }
+  void ReopenGallery(int32_t galleryMode) override;
+  void OpenCgGallery() override;
+  int32_t TextSpeed() const override;
+  int32_t AutoSpeed() const override;
+  bool SkipAtChoice() const override;
+  bool SkipUnread() const override;
+  bool WindowActive() const override;
+  bool CursorInside() const override { return cursorInside; }
+  bool RightClick() const override { return rightClick; }
+  bool TabPressed() override;
+  bool SkipButtonHeld() override;
+  bool CursorIn(const ScreenRect& area) const override;
+  void SystemVariableChanged() override;
+  void StartCapture(std::string_view stageName) override;
 
+  // Modes.
+  void InputStep();
+  void DrawStep();
+  void OPENING_Proc();
+  void OPENING_Flip();
+  void CONFIRM_Proc();
+  void StepDraw();
+  void TITLE_Init();
+  void TITLE_Flip();
+  // Screens that later work fills; until then cancel returns.
+  void PendingScreen_Flip(int32_t returnMode);
+  void AnswerReturnToTitle();
+  void StartStory();
+  // Writes the read-text progress file.
+  void WriteReadProgress();
+
+  // The in-story controls and the system menu.
+  void StoryControls();
+  void OpenSystemMenu();
+  void SystemMenu();
+  void DrawSystemMenu();
+  void MenuAction(int item);
+
+  // Drawing helpers.
+  void DrawCell(const CTEXTURE& texture, int32_t cx, int32_t cy, int32_t cw, int32_t ch, float x, float y, float w,
+                float h, uint32_t colour, int32_t alpha, float degrees = 0);
+  void DrawFade(int32_t alpha);
+  void LoadPictures();
+  void LoadTitlePicture();
+  void DrawTitlePicture();
+
+  CTEXTURE dialogTexture_;
+  CTEXTURE menuTexture_;
+  CTEXTURE labelTextures_[7];
+  CSPRITE scratch_;
+  CSPRITE fadeSprite_;
   std::vector<std::unique_ptr<CTEXTURE>> titlePages_;
   std::vector<CSPRITE> titleTiles_;
   std::unique_ptr<CMOVIE> movie_;
   InterfaceFonts fonts_;
-  bool titleStarted_ = false;
+  bool altEnterWasHeld_ = false;
+  bool confirmHovered_ = false;
 };

@@ -139,7 +139,8 @@ int CAPP::Frame() {
     ready = 0;
     quitPosted = true;
   }
-  if (!noSleep) sys::SleepMs(1);
+  // Never faster than the display refreshes, also where vsync is missing or ignored.
+  if (!noSleep) sys::TheFrameLimiter().Wait();
   return 0;
 }
 
@@ -186,9 +187,9 @@ void CAPP::CreateResources() {
   adv.DeviceRestore();
 }
 
+// The capture game cannot play a stage yet: the story goes on.
 void CAPP::StartCapture(std::string_view stageName) {
-  capture.StartStage(std::string(stageName).c_str());
-  engine = 1;
+  g_log.LogMessage(1, "@CALL_VELKOR " + std::string(stageName) + ": the capture game is not available; the story goes on");
 }
 
 // The capture game keeps no rounds yet: nothing to show over the story.

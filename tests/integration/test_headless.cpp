@@ -184,7 +184,7 @@ TEST_F(Headless, AltReturnSwitchesTheScreenModeAndRecordsIt) {
 }
 
 // The cancel button skips the opening movie; the title picture is then drawn unscaled, exact
-// to the pixel everywhere but in the caption box and its dashed frame.
+// to the pixel everywhere but in the column of menu labels.
 TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
   std::string input = InputFile("2 tap X\n");
   ASSERT_EQ(Run("--frames 6 --shot 5:shot.png --input '" + input + "'"), 0);
@@ -199,15 +199,13 @@ TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
   ASSERT_EQ(shot.width, 800);
   ASSERT_EQ(shot.height, 600);
   ASSERT_EQ(source.width, 800);
-  constexpr int kMargin = 4;  // the frame's width and its soft edge
   int differing = 0, insideBox = 0;
   for (int y = 0; y < 600; ++y) {
     for (int x = 0; x < 800; ++x) {
       const int i = y * 800 + x;
       bool same = true;
       for (int c = 0; c < 3; ++c) same = same && shot.rows[i * shot.channels + c] == source.rows[i * source.channels + c];
-      const bool inBox = x >= CADV::kCaptionLeft - kMargin && x <= CADV::kCaptionRight + kMargin &&
-                         y >= CADV::kCaptionTop - kMargin && y <= CADV::kCaptionBottom + kMargin;
+      const bool inBox = x >= 32 && x < 288 && y >= 224 && y < 440 + 48;
       if (inBox) {
         insideBox += !same;
       } else {
@@ -216,7 +214,7 @@ TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_GT(insideBox, 500) << "no caption or frame drawn";
+  EXPECT_GT(insideBox, 500) << "no menu labels drawn";
 }
 
 // The opening movie plays first; a fixed step shows the same frames in every run.

@@ -1,0 +1,46 @@
+// The opening movie, full screen; a right click or the cancel button skips it.
+#include <algorithm>
+
+#include "adv/cadv.h"
+#include "core/apphost.h"
+#include "core/systemdata.h"
+#include "platform/file.h"
+
+void CADV::PlayOpening() {
+  const char* name = g_systemData.movieHighQuality == 1 ? "DATA\\1\\opening" : "DATA\\2\\opening";
+  if (!fs::Resolve(name) || !Host().Device()) {
+    moviePlaying = false;
+    movieEnded = true;  // the opening mode passes straight to the title
+    return;
+  }
+  movie_.reset();
+  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
+  movie_ = std::make_unique<CMOVIE>();
+  if (movie_->Open(Host().Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
+    movie_.reset();
+    moviePlaying = false;
+    movieEnded = true;
+    return;
+  }
+  movie_->Run();
+  moviePlaying = true;
+  movieEnded = false;
+}
+
+void CADV::OPENING_Proc() {
+  if (movieEnded && mode == MODE_OPENING) mode = MODE_TITLE;
+}
+
+void CADV::OPENING_Flip() {
+  if (!moviePlaying || !movie_) return;
+  movie_->Draw(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
+  bool ended = movie_->Poll() == -1;
+  if (!ended && !altEnterHeld && Host().windowActive && !confirmOpen) {
+    ended = (cursorInside && rightClick) || Host().IsPressed(5, 0);
+  }
+  if (ended) {
+    movie_.reset();
+    moviePlaying = false;
+    movieEnded = true;
+  }
+}

@@ -1,0 +1,196 @@
+// The title screen: the title picture and music, the menu of seven labels, the fade into the
+// story, and the way back to the title from the story.
+#include <algorithm>
+#include <cstdio>
+
+#include "adv/cadv.h"
+#include "core/apphost.h"
+#include "core/clog.h"
+#include "core/jtext.h"
+#include "media/cimage.h"
+#include "media/cpack.h"
+#include "media/soundplayers.h"
+
+namespace {
+
+constexpr int kTile = 16;
+constexpr int kPage = 256;
+constexpr int kTilesPerRow = gfx::kScreenWidth / kTile;                // 50
+constexpr int kTileRows = (gfx::kScreenHeight + kTile - 1) / kTile;    // 38
+constexpr int kPagesAcross = (gfx::kScreenWidth + kPage - 1) / kPage;  // 4
+constexpr int kPagesDown = (gfx::kScreenHeight + kPage - 1) / kPage;   // 3
+
+constexpr int kLabelRows = 7;
+constexpr int32_t kLabelTop[kLabelRows] = {224, 260, 296, 332, 368, 404, 440};
+// Rows that can be hovered and chosen: start, configuration, quit. The gallery rows show dark.
+constexpr int kChoosableRows[] = {0, 5, 6};
+
+// System sounds, by slot of the interface channels.
+enum SystemSound { kSoundOk, kSoundCancel, kSoundLogo, kSoundTest, kSoundWatch, kSoundBeep1, kSoundBeep2 };
+constexpr const char* kSystemSounds[] = {"SOUND\\SE\\SYSTEM\\ok.wav",      "SOUND\\SE\\SYSTEM\\cancel.wav",
+                                         "SOUND\\SE\\SYSTEM\\logo.wav",    "SOUND\\SE\\SYSTEM\\test.wav",
+                                         "SOUND\\SE\\SYSTEM\\watch01.wav", "SOUND\\SE\\SYSTEM\\beep01.wav",
+                                         "SOUND\\SE\\SYSTEM\\beep02.wav"};
+constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
+
+}  // namespace
+
+// The title picture, cut into 256 × 256 texture pages and drawn as 16 × 16 tiles, the way the
+// story's backgrounds are drawn.
+void CADV::LoadTitlePicture() {
+  gfx::Device* device = Host().Device();
+  CIMAGE picture;
+  if (picture.LoadPNG("SYSTEM\\TITLE\\title.png", g_packSystem) != 0) {
+    g_log.LogMessage(2, "SYSTEM\\TITLE\\title.png: cannot load");
+    picture.Create(gfx::kScreenWidth, gfx::kScreenHeight);
+  }
+  titlePages_.clear();
+  titleTiles_.assign(kTilesPerRow * kTileRows, CSPRITE());
+  CIMAGE page;
+  for (int py = 0; py < kPagesDown; ++py) {
+    for (int px = 0; px < kPagesAcross; ++px) {
+      page.Create(kPage, kPage);
+      int w = std::min(kPage, picture.Width() - px * kPage);
+      int h = std::min(kPage, picture.Height() - py * kPage);
+      if (w > 0 && h > 0) page.CopyRect(picture, 0, 0, w, h, px * kPage, py * kPage);
+      auto texture = std::make_unique<CTEXTURE>();
+      if (device && texture->Create(device, kPage, kPage, gfx::Format::XRGB8888)) texture->Upload(page.Pixels());
+      titlePages_.push_back(std::move(texture));
+    }
+  }
+  constexpr float kStep = static_cast<float>(kTile) / kPage;
+  for (int ty = 0; ty < kTileRows; ++ty) {
+    for (int tx = 0; tx < kTilesPerRow; ++tx) {
+      int x = tx * kTile, y = ty * kTile;
+      CTEXTURE* texture = titlePages_[(y / kPage) * kPagesAcross + x / kPage].get();
+      float u = static_cast<float>(x % kPage) / kPage, v = static_cast<float>(y % kPage) / kPage;
+      titleTiles_[ty * kTilesPerRow + tx].Setup(static_cast<float>(x), static_cast<float>(y), kTile, kTile, u, v,
+                                                u + kStep, v + kStep, texture);
+    }
+  }
+}
+
+void CADV::DrawTitlePicture() {
+  gfx::Device* device = Host().Device();
+  for (auto& tile : titleTiles_) tile.DrawStored(device);
+}
+
+void CADV::TITLE_Init() {
+  g_bgm.Stop();
+  for (auto& channel : g_seScript) channel.Stop();
+  for (auto& channel : g_seSystem) channel.Stop();
+  titleState = 0;
+  if (g_bgm.Open(kTitleMusic) != 0) g_log.LogMessage(1, jtext::Format("%s: cannot open", kTitleMusic));
+  for (int i = 0; i < static_cast<int>(std::size(kSystemSounds)); ++i) g_seSystem[i].LoadFile(kSystemSounds[i]);
+  fadeSprite_.SetAlpha(255);
+}
+
+void CADV::TITLE_Flip() {
+  Host().SetCaptureRound(0);
+  if (titleState < 21) {
+    DrawFade(255);
+    titleState = 20;
+  }
+  switch (titleState) {
+    case 20:
+      DrawTitlePicture();
+      if (!g_bgm.IsPlaying() && (g_bgm.Open(kTitleMusic) != 0 || !g_bgm.Play(true))) {
+        g_log.LogMessage(1, jtext::Format("%s: cannot play", kTitleMusic));
+      }
+      titleState = 21;
+      break;
+
+    case 21: {
+      bool hovered = false;
+      if (!confirmOpen) {
+        const ScreenRect pointer{cursor.x, cursor.y, cursor.x + 4, cursor.y + 4};
+        for (int row : kChoosableRows) {
+          if (RectsOverlap(pointer, {32, kLabelTop[row], 288, kLabelTop[row] + 32})) {
+            titleChoice = row;
+            hovered = true;
+          }
+        }
+      }
+      DrawTitlePicture();
+      for (int row = 0; row < kLabelRows; ++row) {
+        uint32_t tint = row >= 1 && row <= 4 ? 0x333333 : row == titleChoice ? 0xFFFFFF : 0xCCCC55;
+        const CTEXTURE& label = labelTextures_[row];
+        DrawCell(label, 0, 0, 256, 48, 32, static_cast<float>(kLabelTop[row]), 256, 48, tint, 255);
+      }
+      if (confirmOpen || altEnterHeld || !Host().windowActive) break;
+      const bool accept = (hovered && cursorInside && leftClick) || Host().IsPressed(4, 0);
+      if (!accept) break;
+      g_seSystem[kSoundOk].Play(false);
+      if (titleChoice == 0) {
+        fadeAlpha = 0;
+        origin = 2;
+        titleState = 22;
+      } else if (titleChoice == 5) {
+        configReturnMode = MODE_TITLE;
+        origin = 2;
+        mode = MODE_CONFIG;
+      } else if (titleChoice == 6) {
+        OpenQuitConfirm();
+      }
+      break;
+    }
+
+    case 22:
+      DrawTitlePicture();
+      fadeAlpha += static_cast<float>(elapsedMs) * 0.512f;
+      DrawFade(std::min(static_cast<int32_t>(fadeAlpha), 255));
+      if (fadeAlpha > 256) StartStory();
+      break;
+
+    case 30:
+    case 40:
+    case 50:
+    case 60: {
+      static constexpr int32_t kGalleryMode[] = {MODE_CGMODE, MODE_OMOIDEMODE, MODE_MOVIEMODE, MODE_SOUNDMODE};
+      mode = kGalleryMode[titleState / 10 - 3];
+      origin = 6;
+      titleState = 20;
+      break;
+    }
+
+    default:
+      break;
+  }
+}
+
+// The end of the title's fade: a new story from the start-up script.
+void CADV::StartStory() {
+  mode = MODE_SCRIPT;
+  waitState = kRun;
+  fadeSprite_.SetAlpha(255);
+  const char* path = "SCP\\startup.scp";
+  if (script.Load(path)) {
+    ScriptLog(jtext::Format("Load Script [%s]", path));
+  } else {
+    ScriptLog(jtext::Format("ERROR: Load fail [%s]", path));
+  }
+  ResetStory();
+  menuState = 0;
+  for (float& x : menuX) x = 800;
+  textBox.visible = false;
+  DrawFade(255);
+  autoMode = skipMode = 0;
+  origin = 6;
+  saveAllowed = false;
+  rollback = saveData.rollback = 1;
+  Host().ResetCaptureScore();
+}
+
+void CADV::ReturnToTitle() {
+  g_bgm.Stop();
+  for (int k = 0; k < 8; ++k) {
+    if (g_seScript[k].IsPlaying()) g_seScript[k].FadeOut(1);
+    g_voice[k].Stop();
+  }
+  WriteReadProgress();
+  TITLE_Init();
+  mode = MODE_TITLE;
+  titleState = 20;
+  confirmOpen = confirmToTitle = false;
+  if (!g_bgm.Play(true)) g_log.LogMessage(1, jtext::Format("%s: cannot play", kTitleMusic));
+}

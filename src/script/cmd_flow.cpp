@@ -1,0 +1,115 @@
+// The words that steer the story: the capture game's call, conditions, variables, rollback,
+// the ending, waits, loads, jumps, the return to the title and the CG flag blocks.
+#include <string>
+
+#include "core/clog.h"
+#include "core/jtext.h"
+#include "script/commandtable.h"
+#include "script/scriptargs.h"
+
+using jtext::Format;
+using jtext::Jp;
+using Flow = CINTERPRETER::Flow;
+
+namespace cmd {
+
+Flow CallVelkor(CINTERPRETER& in, std::string_view) {
+  std::string stage(in.script.GetToken());
+  in.StartCapture(stage);
+  return Flow::kEnd;
+}
+
+Flow If(CINTERPRETER& in, std::string_view) { return in.RunCondition(); }
+
+Flow Variable(CINTERPRETER& in, std::string_view token) { return in.RunVariable(token); }
+
+Flow RollbackOff(CINTERPRETER& in, std::string_view) {
+  in.rollback = in.saveData.rollback = 0;
+  return Flow::kNext;
+}
+
+Flow RollbackOn(CINTERPRETER& in, std::string_view) {
+  in.rollback = in.saveData.rollback = 1;
+  return Flow::kNext;
+}
+
+Flow EndingStart(CINTERPRETER& in, std::string_view) {
+  in.endingActive = 1;
+  return Flow::kEnd;
+}
+
+Flow Exit(CINTERPRETER&, std::string_view) {
+  g_log.LogMessage(1, "Starting QUIZ MODE");
+  return Flow::kEnd;
+}
+
+Flow Keywait(CINTERPRETER& in, std::string_view) {
+  in.pageResult = CTEXTBOX::kMessageShown;
+  in.textBox.ShowClickMark(true);
+  in.autoElapsed = 0;
+  in.waitState = CINTERPRETER::kMessageShown;
+  return Flow::kEnd;
+}
+
+Flow Wait(CINTERPRETER& in, std::string_view token) {
+  std::string_view argument = in.script.GetToken();
+  in.waitLength = args::Duration(in, token, argument);
+  in.waitElapsed = 0;
+  in.waitActive = 1;
+  return Flow::kEnd;
+}
+
+Flow Load(CINTERPRETER& in, std::string_view) {
+  std::string name(in.script.GetToken());
+  in.RecordReadLine();
+  std::string path = "SCP\\" + name;
+  if (name.find(".scp") == std::string::npos) path += ".scp";
+  if (in.script.Load(path)) {
+    in.ScriptLog(Format("Load Script [%s]", path.c_str()));
+    in.waitState = CINTERPRETER::kRun;
+  } else {
+    in.ScriptLog(Format("ERROR: Load fail [%s]", path.c_str()));
+  }
+  return Flow::kEnd;
+}
+
+Flow Jump(CINTERPRETER& in, std::string_view) {
+  std::string reference(in.script.GetToken());
+  if (in.script.FindLabel(reference) == 0) {
+    in.ScriptLog(Format(Jp("JUMP : ラベル %s ").c_str(), reference.c_str()));
+  } else {
+    in.ScriptLog(Format(Jp("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(), reference.c_str(),
+                        in.script.GetName().c_str()));
+  }
+  return Flow::kNext;
+}
+
+Flow QuitToOp(CINTERPRETER& in, std::string_view) {
+  in.RecordReadLine();
+  in.ReturnToTitle();
+  return Flow::kEnd;
+}
+
+Flow FlagIf(CINTERPRETER& in, std::string_view) {
+  std::string name(in.script.GetToken());
+  bool seen = false;
+  if (!in.LookUpCg(name, seen)) {
+    in.ScriptLog(Format(Jp("フラグのないファイル名です。 : %s").c_str(), name.c_str()));
+    return Flow::kNext;
+  }
+  if (seen) return Flow::kNext;
+  if (in.SkipTo("#endif") == "EOF") {
+    in.ScriptLog(Jp("#ifに対応する#endifがありません。"));
+    return Flow::kEnd;
+  }
+  return Flow::kNext;
+}
+
+Flow FlagEndif(CINTERPRETER&, std::string_view) { return Flow::kNext; }
+
+Flow CgQuit(CINTERPRETER& in, std::string_view) {
+  in.OpenCgGallery();
+  return Flow::kEnd;
+}
+
+}  // namespace cmd
