@@ -410,7 +410,7 @@ void DrawMenuIcon(Canvas& c, int x, int y) {
     f -= std::floor(f);
     const float e = std::abs(f - 0.5f);  // 0 in the middle of a tooth, 0.5 between teeth
     const float tooth = std::clamp((0.36f - e) / 0.1f, 0.0f, 1.0f);
-    return 10.5f + 4.0f * tooth;
+    return 10.0f + 4.0f * tooth;  // the outline still ends inside the inscribed circle
   };
   auto gear = [=](float px, float py, float grow) {
     return Supersample([=](float sx, float sy) {
@@ -422,10 +422,10 @@ void DrawMenuIcon(Canvas& c, int x, int y) {
   Fill(c, x0, y0, x1, y1, [&](float px, float py) { return 0.85f * gear(px, py, 1.2f); }, Solid(kNight));
   Fill(c, x0, y0, x1, y1, [&](float px, float py) { return gear(px, py, 0.0f); }, [=](float px, float py) {
     const float d = std::hypot(px - cx, py - cy);
-    return Mix(kCream, kGoldBottom, (d - 5.0f) / 10.0f);
+    return Mix(kCream, kGoldBottom, (d - 5.0f) / 9.0f);
   });
   // An engraved ring and the hub.
-  Fill(c, x0, y0, x1, y1, [&](float px, float py) { return 0.7f * Band(std::abs(std::hypot(px - cx, py - cy) - 8.0f) - 0.6f, 1.2f); },
+  Fill(c, x0, y0, x1, y1, [&](float px, float py) { return 0.7f * Band(std::abs(std::hypot(px - cx, py - cy) - 7.5f) - 0.6f, 1.2f); },
        Solid(Rgb(0x6B4A14)));
 }
 
