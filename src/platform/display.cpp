@@ -1,6 +1,7 @@
 #include "platform/display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,53 @@ int DesktopBitsPerPixel() {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
   return SDL_BITSPERPIXEL(mode.format);
+}
+
+int DisplayRefreshRate(int displayIndex) {
+  SDL_DisplayMode mode;
+  if (displayIndex < 0 || SDL_GetCurrentDisplayMode(displayIndex, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+using GetGeometryFn = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+
+// Xlib is loaded by SDL already when it runs on X11; taking the one call from it keeps the
+// program free of a link-time X11 dependency.
+GetGeometryFn XGetGeometryCall() {
+  static const GetGeometryFn fn = [] {
+    void* lib = SDL_LoadObject("libX11.so.6");
+    return lib ? reinterpret_cast<GetGeometryFn>(SDL_LoadFunction(lib, "XGetGeometry")) : nullptr;
+  }();
+  return fn;
+}
+#endif
+
+}  // namespace
+
+bool RealWindowSize(SDL_Window* window, int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  const GetGeometryFn getGeometry = XGetGeometryCall();
+  if (!getGeometry) return false;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned w = 0, h = 0, border = 0, depth = 0;
+  if (!getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) return false;
+  if (w == 0 || h == 0) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+#else
+  (void)window;
+  (void)width;
+  (void)height;
+  return false;
+#endif
 }
 
 bool DisplayAvailable() {

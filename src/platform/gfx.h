@@ -45,6 +45,13 @@ inline constexpr TextureId kNoTexture = 0;
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
 
+// Where the 800 × 600 screen goes in a window drawable of `width` × `height` pixels: as large as
+// fits with its shape kept, centred; black bars fill the rest.
+Rect LetterboxRect(int width, int height);
+// A drawable pixel position as a position on the 800 × 600 screen shown in `box`; positions on
+// the bars fall outside 0..799 × 0..599.
+void DrawableToScreen(const Rect& box, int x, int y, int* screenX, int* screenY);
+
 enum class DeviceState { kUsable, kLost, kNeedsReset };
 
 class Device {

@@ -83,7 +83,8 @@ bool SdlDevice::Init(std::string* error) {
   if (info.max_texture_width > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_width);
   if (info.max_texture_height > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_height);
 
-  if (SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight) != 0) return fail("SDL_RenderSetLogicalSize");
+  // OpenGL counts viewport rows from the bottom of the drawable, SDL's software renderer from the top.
+  flipsY_ = SDL_strncmp(info.name, "opengl", 6) == 0;
   backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
   if (!backBuffer_) return fail("back buffer");
 
@@ -168,7 +169,6 @@ Result SdlDevice::Reset() {
     if (!backBuffer_) return kErrDeviceNotReset;
     SDL_SetTextureBlendMode(backBuffer_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(backBuffer_, SDL_ScaleModeLinear);
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
   }
   // Render targets come back empty.
   for (auto& slot : slots_) {
@@ -407,13 +407,30 @@ Result SdlDevice::EndScene() {
 Result SdlDevice::Present() {
   Flush();
   if (pending_ != Pending::kNone) return kErrDeviceLost;
-  // The window gets the back buffer scaled into the letterboxed logical area.
+  // The window gets the back buffer scaled into the letterboxed area of its real drawable.
   if (SDL_SetRenderTarget(renderer_, nullptr) != 0) return kErrDeviceLost;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  int sdlWidth = 0, sdlHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &sdlWidth, &sdlHeight) != 0) sdlWidth = sdlHeight = 0;
+  const int width = outputWidth_ > 0 ? outputWidth_ : sdlWidth;
+  const int height = outputHeight_ > 0 ? outputHeight_ : sdlHeight;
+  outputBox_ = LetterboxRect(width, height);
+  // The renderer places the viewport by SDL's idea of the drawable; counted from the bottom,
+  // the difference to the real height must be added for the picture to land where intended.
+  SDL_Rect viewport{outputBox_.x, outputBox_.y, outputBox_.w, outputBox_.h};
+  if (flipsY_ && sdlHeight > 0) viewport.y += sdlHeight - height;
+  SDL_RenderSetViewport(renderer_, &viewport);
+  if (outputBox_.w != width || outputBox_.h != height) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the whole drawable: the bars
+  }
   SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   return BindTarget() ? kOk : kErrDeviceLost;
+}
+
+void SdlDevice::SetOutputSize(int width, int height) {
+  outputWidth_ = width > 0 && height > 0 ? width : 0;
+  outputHeight_ = width > 0 && height > 0 ? height : 0;
 }
 
 bool SdlDevice::ReadBackBuffer(uint32_t* pixels) {

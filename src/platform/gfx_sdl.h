@@ -54,6 +54,13 @@ class SdlDevice final : public Device {
   void OnTargetsReset();
   void OnDeviceReset();
 
+  // The window's drawable size as it really is, which Present letterboxes into. SDL's own idea
+  // of it can be wrong (a window manager that refused or has not yet made a size change); 0
+  // means "ask SDL".
+  void SetOutputSize(int width, int height);
+  // Where the last Present put the 800 × 600 picture in the drawable.
+  Rect OutputBox() const { return outputBox_; }
+
   // SDL_RenderGeometry calls made so far (one per flushed batch).
   uint64_t GeometryCalls() const { return geometryCalls_; }
   // The SDL render driver's name ("opengl", "opengles2", "software").
@@ -97,6 +104,10 @@ class SdlDevice final : public Device {
   Texture* batchTexture_ = nullptr;
   int batchBlend_ = 0;          // SDL_BlendMode
   bool batchLinear_ = true;
+
+  int outputWidth_ = 0, outputHeight_ = 0;
+  Rect outputBox_{0, 0, kScreenWidth, kScreenHeight};
+  bool flipsY_ = false;         // the renderer places the window viewport from the bottom (OpenGL)
 
   Pending pending_ = Pending::kNone;
   uint64_t textureBinds_ = 0;

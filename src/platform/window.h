@@ -17,7 +17,9 @@ class EventInput;
 namespace sys {
 
 struct VideoOptions {
-  bool headless = false;  // no window: SDL's offscreen driver, message boxes on standard error
+  bool headless = false;      // no window: SDL's offscreen driver, message boxes on standard error
+  bool vsync = true;          // present in step with the display (runs on a virtual clock do not)
+  bool createDevice = true;   // false: the window alone; CreateDevice makes the device later
 };
 
 // What the event pump saw that the shell must act on.
@@ -31,10 +33,16 @@ struct WindowEvents {
 class Window {
  public:
   ~Window();
-  // Creates the window (title in CP932) and its graphics device; nothing on failure, with the
-  // reason logged.
+  // Creates the window (title in CP932), hidden until Show, and unless told otherwise its
+  // graphics device; nothing on failure (VideoError says why).
   static std::unique_ptr<Window> Create(std::string_view titleCp932, const VideoOptions& options);
+  // Makes the graphics device of a window created without one: a renderer (OpenGL, OpenGL ES 2,
+  // else SDL's software one; SDL_RENDER_DRIVER names the only one to try) and the device on it.
+  // Also sets the frame limiter to the display's refresh rate. False with VideoError set.
+  bool CreateDevice();
+  bool HasDevice() const;
 
+  // Only after a device exists.
   gfx::Device& Device();
   bool Headless() const;
   // The SDL render driver in use ("opengl", "opengles2" or "software"), for the log.
@@ -43,12 +51,14 @@ class Window {
   // Windowed at 800 × 600 logical pixels, or desktop full screen.
   bool SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
+  // Shows the window; message boxes are placed over it from then on.
   void Show();
   void Raise();
 
-  // Handles pending events: window events into `events`, keyboard, mouse (in logical
-  // coordinates) and pad events into `input`. Pads attached at start-up are added to `input`
-  // by the first call.
+  // Handles pending events: window events into `events`, keyboard, mouse (on the 800 × 600
+  // screen, through the letterbox of the window's real drawable size) and pad events into
+  // `input`. Also hands the device that drawable size for the next Present. Pads attached at
+  // start-up are added to `input` by the first call.
   void PumpEvents(WindowEvents& events, in::EventInput& input);
 
   struct Impl;

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/encoding.h"
 #include "platform/gfx_sdl.h"
 #include "platform/input.h"
@@ -49,17 +52,28 @@ int RenderDriverIndex(const char* name) {
   return -1;
 }
 
-// OpenGL, then OpenGL ES 2; SDL's software renderer only when neither works.
-SDL_Renderer* CreateRenderer(SDL_Window* window, std::string* error) {
+// OpenGL, then OpenGL ES 2; SDL's software renderer only when neither works. A driver named in
+// SDL_RENDER_DRIVER is the only one tried.
+SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync, std::string* error) {
   // Our own batches reach SDL as few calls; SDL's queue then saves GL state changes between them.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool onlyNamed = named && *named;
   for (const char* name : {"opengl", "opengles2", "software"}) {
+    if (onlyNamed) name = named;
     const int index = RenderDriverIndex(name);
-    if (index < 0) continue;
-    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
-                         (SDL_strcmp(name, "software") == 0 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, index, flags)) return r;
-    *error += std::string(name) + ": " + SDL_GetError() + "; ";
+    if (index < 0) {
+      if (onlyNamed) *error += std::string(name) + ": no such render driver; ";
+    } else {
+      const Uint32 flags = SDL_RENDERER_TARGETTEXTURE |
+                           (SDL_strcasecmp(name, "software") == 0 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+      if (vsync) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, index, flags | SDL_RENDERER_PRESENTVSYNC)) return r;
+      }
+      if (SDL_Renderer* r = SDL_CreateRenderer(window, index, flags)) return r;
+      *error += std::string(name) + ": " + SDL_GetError() + "; ";
+    }
+    if (onlyNamed) break;
   }
   return nullptr;
 }
@@ -99,8 +113,13 @@ struct Window::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<gfx::SdlDevice> device;
   bool headless = false;
+  bool vsync = true;
   bool fullscreen = false;
   bool padsOpened = false;
+  // The drawable's real size in pixels and the window's in the units of mouse positions.
+  int drawableW = gfx::kScreenWidth, drawableH = gfx::kScreenHeight;
+  int windowW = gfx::kScreenWidth, windowH = gfx::kScreenHeight;
+  gfx::Rect box{0, 0, gfx::kScreenWidth, gfx::kScreenHeight};
   bool mouseInside = false;
   int cursorX = 0, cursorY = 0;
   struct Pad {
@@ -119,6 +138,34 @@ struct Window::Impl {
       g_boxOwner.compare_exchange_strong(expected, nullptr);
       SDL_DestroyWindow(window);
     }
+  }
+
+  // Asks for the sizes once per pump, so the picture and the mouse follow the window as it is.
+  void UpdateOutput() {
+    int w = 0, h = 0;
+    if (RealWindowSize(window, &w, &h)) {
+      drawableW = windowW = w;
+      drawableH = windowH = h;
+    } else {
+      SDL_GetWindowSize(window, &windowW, &windowH);
+      if (!renderer || SDL_GetRendererOutputSize(renderer, &drawableW, &drawableH) != 0) {
+        drawableW = windowW;
+        drawableH = windowH;
+      }
+    }
+    box = gfx::LetterboxRect(drawableW, drawableH);
+    if (device) device->SetOutputSize(drawableW, drawableH);
+  }
+
+  // A mouse position in window units on the 800 × 600 screen.
+  void ToScreen(int x, int y, int* sx, int* sy) const {
+    const int px = windowW > 0 ? static_cast<int>(int64_t{x} * drawableW / windowW) : x;
+    const int py = windowH > 0 ? static_cast<int>(int64_t{y} * drawableH / windowH) : y;
+    gfx::DrawableToScreen(box, px, py, sx, sy);
+  }
+
+  void UpdateFrameRate() {
+    TheFrameLimiter().SetRate(DisplayRefreshRate(SDL_GetWindowDisplayIndex(window)));
   }
 
   int PadIndex(SDL_JoystickID instance) const {
@@ -157,8 +204,10 @@ std::unique_ptr<Window> Window::Create(std::string_view titleCp932, const VideoO
   if (!InitVideo(options)) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->headless = g_video.headless;
+  impl->vsync = options.vsync;
   const std::string title = enc::Cp932ToUtf8(titleCp932);
-  const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+  // Hidden until start-up is done: its message boxes stand alone, not over an empty window.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gfx::kScreenWidth,
                                   gfx::kScreenHeight, flags);
   if (!impl->window) {
@@ -171,27 +220,41 @@ std::unique_ptr<Window> Window::Create(std::string_view titleCp932, const VideoO
     return nullptr;
   }
   SDL_SetWindowMinimumSize(impl->window, 320, 240);
-  std::string rendererErrors;
-  impl->renderer = CreateRenderer(impl->window, &rendererErrors);
-  if (!impl->renderer) {
-    g_video.error = "no renderer: " + rendererErrors;
-    return nullptr;
-  }
-  std::string deviceError;
-  impl->device = gfx::SdlDevice::Create(impl->renderer, &deviceError);
-  if (!impl->device) {
-    g_video.error = "graphics device: " + deviceError;
-    return nullptr;
-  }
   g_video.error.clear();
-  if (!impl->headless) g_boxOwner.store(impl->window);
-  return std::unique_ptr<Window>(new Window(std::move(impl)));
+  std::unique_ptr<Window> window(new Window(std::move(impl)));
+  if (options.createDevice && !window->CreateDevice()) return nullptr;
+  return window;
 }
 
+bool Window::CreateDevice() {
+  Impl& w = *impl_;
+  if (w.device) return true;
+  std::string rendererErrors;
+  w.renderer = CreateRenderer(w.window, w.vsync, &rendererErrors);
+  if (!w.renderer) {
+    g_video.error = "no renderer: " + rendererErrors;
+    return false;
+  }
+  std::string deviceError;
+  w.device = gfx::SdlDevice::Create(w.renderer, &deviceError);
+  if (!w.device) {
+    g_video.error = "graphics device: " + deviceError;
+    SDL_DestroyRenderer(w.renderer);
+    w.renderer = nullptr;
+    return false;
+  }
+  w.UpdateOutput();
+  // Vsync paces the frames where it works; the limiter holds the rate where it is missing or ignored.
+  w.UpdateFrameRate();
+  g_video.error.clear();
+  return true;
+}
+
+bool Window::HasDevice() const { return impl_->device != nullptr; }
 gfx::Device& Window::Device() { return *impl_->device; }
 bool Window::Headless() const { return impl_->headless; }
 
-std::string Window::RendererName() const { return impl_->device->DriverName(); }
+std::string Window::RendererName() const { return impl_->device ? impl_->device->DriverName() : ""; }
 
 bool Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == impl_->fullscreen) return true;
@@ -211,13 +274,17 @@ bool Window::SetFullscreen(bool fullscreen) {
 
 bool Window::Fullscreen() const { return impl_->fullscreen; }
 
-void Window::Show() { SDL_ShowWindow(impl_->window); }
+void Window::Show() {
+  SDL_ShowWindow(impl_->window);
+  if (!impl_->headless) g_boxOwner.store(impl_->window);
+}
 
 void Window::Raise() { SDL_RaiseWindow(impl_->window); }
 
 void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
   Impl& w = *impl_;
   if (!w.padsOpened) w.OpenPads(input);
+  w.UpdateOutput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -243,6 +310,9 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
             w.mouseInside = false;
             input.MoveCursor(w.cursorX, w.cursorY, false);
             break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            w.UpdateFrameRate();
+            break;
           default:
             break;
         }
@@ -265,9 +335,7 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
         break;
       }
       case SDL_MOUSEMOTION: {
-        // With a logical size set, SDL reports positions on the 800 × 600 screen.
-        w.cursorX = e.motion.x;
-        w.cursorY = e.motion.y;
+        w.ToScreen(e.motion.x, e.motion.y, &w.cursorX, &w.cursorY);
         const bool onScreen = w.cursorX >= 0 && w.cursorX < gfx::kScreenWidth && w.cursorY >= 0 && w.cursorY < gfx::kScreenHeight;
         const bool focus = SDL_GetMouseFocus() == w.window;
         input.MoveCursor(w.cursorX, w.cursorY, onScreen && (focus || w.mouseInside));
@@ -318,6 +386,12 @@ bool InitVideo(const VideoOptions& options) {
     // The offscreen driver gives OpenGL through EGL with no display server.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   }
+  // Mesa's software rasteriser allocates and frees a frame-sized buffer at every swap on X11.
+  // With glibc's default, sliding thresholds that memory goes back to the kernel each time and
+  // is faulted in again, which cost most of the main thread's time at a still screen; kept in
+  // the heap, it is reused.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     g_video.error = std::string("SDL video: ") + SDL_GetError();
     return false;

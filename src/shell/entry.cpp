@@ -66,13 +66,15 @@ void ChooseUserDir(const RunOptions& options) {
 bool InitInstance(Shell& shell) {
   sys::VideoOptions video;
   video.headless = shell.options.headless;
+  // A virtual clock drives the run as fast as it goes.
+  video.vsync = shell.options.fixedStepMs == 0;
+  video.createDevice = false;  // made last, once sound and input exist
   g_window = sys::Window::Create(g_appData.appTitle, video);
   if (!g_window) {
     g_log.Log(2, "InitInstance", 0, "window: " + sys::VideoError());
     return false;
   }
   if (sys::HeadlessForNoDisplay()) g_log.Log(1, "InitInstance", 0, "no display: running without a window");
-  g_log.Log(0, "InitInstance", 0, "renderer: " + g_window->RendererName());
 
   g_app.adv.fullInstall = 1;
   g_log.LogMessage(1, enc::Msg("フルインストール"));
@@ -131,9 +133,18 @@ bool InitInstance(Shell& shell) {
   audioConfig.log = [](const std::string& text) { g_log.Log(1, "audio", 0, text); };
   CreateSound(audioConfig, g_systemData);
 
-  if (!g_app.ready && !g_app.CreateDevice(g_window.get(), true)) {
-    Message("", "DirectX Create Failed...");
-    return false;
+  if (!g_app.ready) {
+    if (!g_window->CreateDevice()) {
+      g_log.Log(2, "InitInstance", 0, "graphics device: " + sys::VideoError());
+      Message("", "DirectXデバイスの作成に失敗しました");
+      Message("", "DirectX Create Failed...");
+      return false;
+    }
+    g_log.Log(0, "InitInstance", 0, "renderer: " + g_window->RendererName());
+    if (!g_app.CreateDevice(g_window.get(), true)) {
+      Message("", "DirectX Create Failed...");
+      return false;
+    }
   }
   g_window->Show();
   g_window->Raise();

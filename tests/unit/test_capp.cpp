@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,27 @@ TEST_F(AppFrames, ALostDeviceSkipsFramesAndTheTimeCatchesUpAfterwards) {
   EXPECT_EQ(device_.presents, 2);
   EXPECT_EQ(g_app.elapsedMs, 20);
   EXPECT_EQ(g_app.captureRebuild, 0);
+}
+
+// On the real clock, frames are held to the limiter's rate; a run on a virtual clock is not
+// held at all. Only bounds a busy machine cannot break are checked.
+TEST_F(AppFrames, RealClockFramesAreHeldToTheRateAndVirtualOnesAreNot) {
+  g_app.engine = 2;
+  sys::FrameLimiter& limiter = sys::TheFrameLimiter();
+  limiter.SetRate(60);
+  g_app.noSleep = false;
+  g_app.Frame();  // starts the limiter's count
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) g_app.Frame();
+  auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(spent.count(), 9 * limiter.PeriodMicros());
+
+  g_app.noSleep = true;
+  start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 60; ++i) Frame();
+  spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LT(spent.count(), 60 * limiter.PeriodMicros());
+  EXPECT_EQ(device_.presents, 71);
 }
 
 TEST_F(AppFrames, NoFramesRunWithoutADevice) {
