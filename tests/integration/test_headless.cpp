@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../unit/test_support.h"
+#include "headless_fixture.h"
 #include "adv/cadv.h"
 #include "media/cimage.h"
 #include "media/cpack.h"
@@ -19,39 +20,6 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-const std::string kVelkor = std::string(VELKOR_BIN_DIR) + "/velkor";
-
-class Headless : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const auto& e : stdfs::directory_iterator(VELKOR_GAME_DIR)) {
-      stdfs::copy(e.path(), stdfs::path(game_.path()) / e.path().filename(), stdfs::copy_options::recursive);
-    }
-    stdfs::remove(game_ / "system.dat");
-  }
-
-  // Runs the program in the game copy; returns its exit code.
-  int Run(const std::string& args, std::string* out = nullptr) {
-    std::string cmd = "cd '" + game_.path() + "' && '" + kVelkor + "' --headless --fixed-step 16 " + args + " 2>&1";
-    return RunCommand(cmd, out);
-  }
-
-  std::string InputFile(const std::string& text) {
-    std::string path = game_ / "input.txt";
-    WriteBytes(path, text);
-    return path;
-  }
-
-  SYSTEMDATA SystemDat() {
-    SYSTEMDATA d{};
-    std::string bytes = ReadBytes(game_ / "system.dat");
-    EXPECT_EQ(bytes.size(), sizeof d);
-    std::memcpy(&d, bytes.data(), std::min(bytes.size(), sizeof d));
-    return d;
-  }
-
-  TempDir game_;
-};
 
 TEST_F(Headless, StartsWritesDefaultsAndLogs) {
   std::string out;

@@ -1,0 +1,130 @@
+// The real program from the opening through the title into a story, driven by recorded input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "headless_fixture.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Skips the opening at frame 2 and takes the title's first row at frame 4; the title's fade
+// then lasts 32 frames, so the story's first step runs at frame 36.
+constexpr const char* kStartStory = "2 tap X\n4 tap RETURN\n";
+
+class Story : public Headless {
+ protected:
+  // Runs `frames` frames with the input; returns the log (UTF-8).
+  std::string Play(const std::string& input, int frames, int* exitCode = nullptr) {
+    std::string out;
+    int code = Run("--frames " + std::to_string(frames) + " --log-file log.txt --input '" + InputFile(input) + "'", &out);
+    if (exitCode) {
+      *exitCode = code;
+    } else {
+      EXPECT_EQ(code, 0) << out;
+    }
+    return ReadBytes(game_ / "log.txt");
+  }
+
+  // True when the lines appear in the log in this order.
+  static ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const auto& line : lines) {
+      std::size_t found = log.find(line, at);
+      if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after offset " << at << ": " << line << "\n" << log;
+      at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(Story, TheDemoStoryRunsFromTheTitleThroughItsControlFlow) {
+  std::string log = Play(std::string(kStartStory) + "200 tap RETURN\n230 tap RETURN\n", 260);
+  EXPECT_TRUE(InOrder(log, {
+                               "Load Script [SCP\\startup.scp]",
+                               "] システム変数 : $SYS[0] (0) -> (1)",
+                               "] ローカル変数 : $[0] (0) -> (0)",
+                               "] ローカル変数 : $[10] (0) -> (3)",
+                               "[ : 0] そのような命令はありません。(@def_text)",
+                               "if条件分岐",
+                               "式の結果(true)",
+                               "ローカル変数 : $[0] (0) -> (1)",
+                               "JUMP : ラベル *dawn ",
+                               "ローカル変数 : $[0] (2) -> (3)",
+                               "式の結果(false)",
+                               "好感度変数 : $FAV[1] (0) -> (1)",
+                               "Load Script [SCP\\chapter1.scp]",
+                               "ERROR : ラベル *nowhere はスクリプトファイル SCP\\chapter1.scp にありません。",
+                           }));
+  // The keywait at the end of the first chapter waits for the click at frame 200, then the
+  // story returns to the title.
+  EXPECT_EQ(SystemDat().sys[0], 1);
+}
+
+TEST_F(Story, ASecondGameTakesTheOtherBranchAndStartsFromFreshVariables) {
+  Play(std::string(kStartStory) + "200 tap RETURN\n", 240);
+  std::string log = Play(std::string(kStartStory), 120);
+  EXPECT_TRUE(InOrder(log, {"システム変数 : $SYS[0] (1) -> (2)", "式の結果(false)", "ローカル変数 : $[0] (0) -> (1)"}));
+  EXPECT_EQ(SystemDat().sys[0], 2);
+}
+
+TEST_F(Story, SystemVariablesAreWrittenAtTheirOffset) {
+  UseScripts({{"startup.scp", "$SYS[5] = 3\n$SYS[6]++\n@keywait\n"}});
+  std::string log = Play(kStartStory, 60);
+  EXPECT_TRUE(InOrder(log, {"システム変数 : $SYS[5] (0) -> (3)", "システム変数 : $SYS[6] (0) -> (1)"}));
+  std::string bytes = ReadBytes(game_ / "system.dat");
+  ASSERT_EQ(bytes.size(), 300u);
+  int32_t v5, v6;
+  std::memcpy(&v5, bytes.data() + 148, 4);
+  std::memcpy(&v6, bytes.data() + 152, 4);
+  EXPECT_EQ(v5, 3);
+  EXPECT_EQ(v6, 1);
+}
+
+TEST_F(Story, AMissingScriptLeavesTheStoryAtItsEnd) {
+  UseScripts({{"startup.scp", "$[1]++\n@load nosuch\n$[2]++\n"}});
+  std::string log = Play(kStartStory, 80);
+  EXPECT_TRUE(InOrder(log, {"ローカル変数 : $[1] (0) -> (1)", "ERROR: Load fail [SCP\\nosuch.scp]"}));
+  EXPECT_EQ(log.find("$[2]"), std::string::npos);
+}
+
+// The quit question from the title's last row: yes ends the program, no and cancel close it.
+TEST_F(Story, TheQuitQuestionIsAnsweredOrCancelled) {
+  struct Case {
+    const char* answer;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"20 click 300 348 left\n", true},   // yes
+      {"20 click 480 348 left\n", false},  // no
+      {"20 tap X\n", false},               // cancel
+      {"20 tap RIGHT\n22 tap RETURN\n", false},  // the arrow keys move the choice; "no" stays lit
+      {"20 tap LEFT\n22 tap RETURN\n", true},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(game_ / "shot.png");
+    std::string input = std::string("2 tap X\n8 mouse 100 450\n10 click 100 450 left\n") + c.answer;
+    std::string out;
+    ASSERT_EQ(Run("--frames 40 --shot 39:shot.png --input '" + InputFile(input) + "'", &out), 0) << out;
+    EXPECT_EQ(!std::filesystem::exists(game_ / "shot.png"), c.quits) << c.answer;
+  }
+}
+
+TEST_F(Story, TheReturnToTitleQuestionComesFromTheSystemMenu) {
+  UseScripts({{"startup.scp", "@keywait\n$[1]++\n"}});
+  // Backspace opens the menu; the Title item sits at x 624..752 once the items have slid in.
+  std::string input = std::string(kStartStory) +
+                      "50 tap BACK\n100 mouse 680 428\n101 click 680 428 left\n110 click 300 348 left\n"
+                      "120 tap RETURN\n";
+  std::string log = Play(input, 170);
+  EXPECT_EQ(log.find("$[1]"), std::string::npos) << "the click on the menu never reached the story";
+  // Back on the title, decide starts a new game.
+  const std::string load = "Load Script [SCP\\startup.scp]";
+  std::size_t first = log.find(load);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find(load, first + 1), std::string::npos) << log;
+}
+
+}  // namespace
