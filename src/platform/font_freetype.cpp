@@ -309,7 +309,12 @@ bool Face::Render(char32_t codePoint, Glyph& out) {
 char32_t Cp932CharToCodePoint(std::string_view cp932) {
   if (cp932.empty() || cp932.size() > 2) return 0;
   const auto first = static_cast<unsigned char>(cp932[0]);
-  if (cp932.size() == 1) return first < 0x80 ? first : 0;
+  if (cp932.size() == 1) {
+    if (first < 0x80) return first;
+    // Half-width katakana and their punctuation, U+FF61..U+FF9F in order.
+    if (first >= 0xA1 && first <= 0xDF) return 0xFF61 + (first - 0xA1);
+    return 0;
+  }
   if (!enc::IsLeadByte(first)) return 0;
   const std::string utf8 = enc::Cp932ToUtf8(cp932);
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());

@@ -59,7 +59,9 @@ TEST(FontLookup, CodePointsOfSingleCp932Characters) {
     char32_t cp;
   } cases[] = {
       {"A", U'A'}, {Sjis("あ"), U'あ'}, {Sjis("①"), U'①'}, {Sjis("　"), U'　'},
-      {"\x85\x40", 0}, {"\x82", 0}, {"AB", 0}, {"\xB1", 0}, {"", 0}, {"\xFF\xFF", 0},
+      // Half-width katakana are single bytes 0xA1..0xDF.
+      {"\xA1", U'｡'}, {"\xB1", U'ｱ'}, {"\xDE", U'ﾞ'}, {"\xDF", U'ﾟ'},
+      {"\x80", 0}, {"\xA0", 0}, {"\xFD", 0}, {"\x85\x40", 0}, {"\x82", 0}, {"AB", 0}, {"", 0}, {"\xFF\xFF", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(font::Cp932CharToCodePoint(c.cp932), c.cp) << c.cp932;
 }
@@ -146,6 +148,22 @@ TEST_F(Font, WordBreakWrapsAtSpacesAndBetweenJapaneseCharacters) {
   const Extent two = Draw("A\nB", r, 0);
   const Extent single = Draw("A\nB", r, CFONT::kTextSingleLine);
   EXPECT_GT(two.bottom - two.top, single.bottom - single.top);
+}
+
+// Half-width katakana are drawn one glyph per byte, narrower than their full-width forms, and
+// a lead byte after them still starts a double-byte character.
+TEST_F(Font, HalfWidthKatakanaAreDrawn) {
+  const CFONT::Rect r{0, 0, 400, 40};
+  const std::string half = Sjis("ｾｰﾌﾞ");
+  ASSERT_EQ(half.size(), 4u);
+  Draw(half, r, 0);
+  EXPECT_EQ(device.quads.size(), 4u);
+  const CFONT::Rect halfExtent = font.MeasureText(half, r, 0);
+  const CFONT::Rect fullExtent = font.MeasureText(Sjis("セーブ"), r, 0);
+  EXPECT_GT(halfExtent.right - halfExtent.left, 0);
+  EXPECT_LT(halfExtent.right - halfExtent.left, fullExtent.right - fullExtent.left);
+  Draw(Sjis("ｱあｲ"), r, 0);
+  EXPECT_EQ(device.quads.size(), 3u);
 }
 
 TEST_F(Font, ClipsToTheRectangleUnlessToldNot) {
