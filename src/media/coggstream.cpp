@@ -63,7 +63,7 @@ int COGGSTREAM::Open(std::string_view openPath) {
   vorbis.Close();
   buffer.reset();
   path.assign(openPath);
-  name.clear();
+  // The name stays the previous file's until this one opens: a save records it.
   auto native = fs::Resolve(openPath);
   if (!native) return -1;
   if (!vorbis.Open(*native)) {

@@ -250,12 +250,16 @@ TEST_F(SoundOggFilesTest, DamagedFilesFailToOpen) {
   };
   auto mixer = audio::CreateMixer();
   CurrentDir here(dir_.path());
+  testing_support::WriteBytes(dir_ / "good.ogg", real_);
   for (const auto& c : cases) {
     testing_support::WriteBytes(dir_ / c.name, c.bytes);
     COGGSTREAM s;
     s.SetDevice(mixer.get());
+    ASSERT_EQ(s.Open("good.ogg"), 0);
     EXPECT_EQ(s.Open(c.name), -1) << c.name;
     EXPECT_FALSE(s.Play(false)) << c.name;
+    // The name of the last file that opened stays, as a save point records it.
+    EXPECT_EQ(s.GetName(), "good.ogg") << c.name;
     audio::OggDecoder d;
     EXPECT_FALSE(d.Open(dir_ / c.name)) << c.name;
     EXPECT_FALSE(d.Error().empty()) << c.name;
@@ -263,6 +267,10 @@ TEST_F(SoundOggFilesTest, DamagedFilesFailToOpen) {
   COGGSTREAM s;
   s.SetDevice(mixer.get());
   EXPECT_EQ(s.Open("missing.ogg"), -1);
+  EXPECT_EQ(s.GetName(), "");
+  ASSERT_EQ(s.Open("good.ogg"), 0);
+  EXPECT_EQ(s.Open("SOUND\\missing.ogg"), -1);
+  EXPECT_EQ(s.GetName(), "good.ogg");
 }
 
 // A file whose audio is cut off or damaged decodes to an end, and a looping stream of it
