@@ -95,10 +95,13 @@ void CINTERPRETER::StepCommands() {
       }
       return;
     }
-    ++commandsRun;
-    if (token == "}else{" && !ifStack.empty() && !RunElse(token)) return;
+    if (token == "}else{" && !ifStack.empty()) {
+      ++commandsRun;
+      if (!RunElse(token)) return;
+    }
     const CommandRow* row = FindCommand(token);
     if (row) {
+      ++commandsRun;
       if (row->run(*this, token) == Flow::kEnd) return;
     } else if (token != "\n" && token != "\r" && !token.empty()) {
       g_log.LogMessage(1, Format(Jp("そのような命令はありません。(%s)").c_str(), std::string(token).c_str()));

@@ -85,7 +85,7 @@ class CINTERPRETER {
   std::map<std::string, int32_t> readLines;
   // Milliseconds of the current frame, set by the adventure object before the steps run.
   int32_t frameMs = 0;
-  // Commands carried out since start (for the benchmark and the log of long runs).
+  // Commands carried out since start (words of the vocabulary, not line ends or unknown words).
   uint64_t commandsRun = 0;
 
   // Milliseconds per character and auto-advance delays by setting.
