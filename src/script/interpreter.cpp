@@ -52,6 +52,12 @@ void CINTERPRETER::RecordReadLine() {
   }
 }
 
+void CINTERPRETER::TakeSavePoint() {
+  SAVEDATA::SetName(saveData.scriptName, sizeof saveData.scriptName, script.GetName());
+  saveData.scriptPos = script.GetPos() - 1;
+  saveData.rollback = rollback;
+}
+
 bool CINTERPRETER::LineAlreadyRead() {
   auto it = readLines.find(script.GetName());
   return it != readLines.end() && script.GetLine() < it->second;

@@ -48,6 +48,9 @@ class CINTERPRETER {
   bool ResolveOperand(std::string_view text, int32_t& value);
   // Keeps the highest line reached in the current script.
   void RecordReadLine();
+  // Copies into the save record where the message just read starts, so that a loaded game
+  // runs it again; the commands that own the other snapshot fields add theirs.
+  void TakeSavePoint();
   // Back to a fresh story: variables, flags and states as at a new game.
   void ResetStory();
 
