@@ -17,6 +17,7 @@ CADV::~CADV() = default;
 // Start-up: the pictures every screen shares, the title, then the opening movie.
 bool CADV::Init() {
   mode = MODE_OPENING;
+  stage.Create(Host().Device());
   LoadPictures();
   TITLE_Init();
   ready = true;

@@ -29,7 +29,11 @@ bool StrictlyInside(const ScreenRect& r, Point p) { return r.left < p.x && p.x <
 }  // namespace
 
 void CADV::StepDraw() {
-  // The stage, the text window and the choices draw here as they arrive.
+  const StageClock clock = Clock();
+  stage.DrawBackground(clock);
+  stage.DrawCharacters(clock);
+  stage.DrawOverlays(clock);
+  // The text window and the choices draw here.
   if (menuState != 0) {
     SystemMenu();
   } else {

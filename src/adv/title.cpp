@@ -170,6 +170,7 @@ void CADV::StartStory() {
     ScriptLog(jtext::Format("ERROR: Load fail [%s]", path));
   }
   ResetStory();
+  stage.ResetForNewStory();
   menuState = 0;
   for (float& x : menuX) x = 800;
   textBox.visible = false;

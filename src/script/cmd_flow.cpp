@@ -1,9 +1,11 @@
 // The words that steer the story: the capture game's call, conditions, variables, rollback,
 // the ending, waits, loads, jumps, the return to the title and the CG flag blocks.
+#include <algorithm>
 #include <string>
 
 #include "core/clog.h"
 #include "core/jtext.h"
+#include "platform/encoding.h"
 #include "script/commandtable.h"
 #include "script/scriptargs.h"
 
@@ -109,6 +111,24 @@ Flow FlagEndif(CINTERPRETER&, std::string_view) { return Flow::kNext; }
 
 Flow CgQuit(CINTERPRETER& in, std::string_view) {
   in.OpenCgGallery();
+  return Flow::kEnd;
+}
+
+// Takes its argument and does nothing more.
+Flow Shadow(CINTERPRETER& in, std::string_view) {
+  in.script.GetToken();
+  return Flow::kNext;
+}
+
+// The comment shown with a save: at most 62 bytes, each "\" a line break.
+Flow SetComment(CINTERPRETER& in, std::string_view) {
+  std::string comment(in.script.GetToken());
+  if (comment.size() >= 2 && comment.front() == '"' && comment.back() == '"') comment = comment.substr(1, comment.size() - 2);
+  std::fill(std::begin(in.saveData.comment), std::end(in.saveData.comment), '\0');
+  for (std::size_t i = 0; i < comment.size(); i += enc::CharLength(std::string_view(comment).substr(i))) {
+    if (comment[i] == '\\') comment[i] = '\n';
+  }
+  SAVEDATA::SetName(in.saveData.comment, sizeof in.saveData.comment, comment);
   return Flow::kEnd;
 }
 

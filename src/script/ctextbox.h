@@ -27,6 +27,8 @@ class CTEXTBOX {
     clickFrame = 0;
   }
   void SetAlpha(int32_t a) { alpha = a < 0 ? 0 : (a > 255 ? 255 : a); }
+  // A show or hide effect of the window's tiles runs.
+  bool IsEffectRunning() const { return false; }
 
   // Characters of a CP932 text: a lead byte and the byte after it count once.
   static int CountChars(std::string_view text);

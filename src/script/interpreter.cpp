@@ -6,6 +6,7 @@
 #include "core/clog.h"
 #include "core/jtext.h"
 #include "core/systemdata.h"
+#include "platform/clock.h"
 #include "script/commandtable.h"
 
 using jtext::Format;
@@ -91,7 +92,7 @@ void CINTERPRETER::ResetStory() {
 // --- the command step ---
 
 void CINTERPRETER::StepCommands() {
-  if (OverlayInRunning()) return;
+  if (stage.OverlayInRunning()) return;
   for (int n = 0; n < kMaxCommandsPerStep; ++n) {
     std::string_view token = script.GetToken();
     if (token == "EOF") {
@@ -335,8 +336,18 @@ void CINTERPRETER::LeaveMessage(bool skipButton) {
   if (!skipButton) voicePending = 1;
 }
 
+StageClock CINTERPRETER::Clock() const {
+  StageClock clock;
+  clock.frameMs = frameMs;
+  clock.effectSpeed = g_systemData.effectSpeed;
+  clock.skipHeld = skipHeld != 0;
+  clock.ending = endingActive != 0;
+  return clock;
+}
+
 void CINTERPRETER::StepInput() {
   if (windowHiddenByScript && windowHiddenByUser) windowHiddenByUser = 0;
+  stage.AdvanceAnimation(sys::NowMs());
 
   if (endingActive) {
     if (waitState == kEndingAbort) return;
@@ -370,7 +381,7 @@ void CINTERPRETER::StepInput() {
   const int32_t autoDelay = kAutoDelay[std::clamp(AutoSpeed(), 0, 7)];
   switch (waitState) {
     case kRun:
-      if (!waitActive && !StageBusy() && !WaitedScrollRunning()) StepCommands();
+      if (!waitActive && !stage.Busy() && !stage.WaitedScrollRunning()) StepCommands();
       break;
 
     case kTyping:
@@ -448,6 +459,13 @@ void CINTERPRETER::StepInput() {
 
 // --- the timed states, run by the draw step ---
 
+void CINTERPRETER::HideWindowByScript() {
+  windowHiddenByScript = 1;
+  textBox.Advance(CTEXTBOX::kClear);
+  textBox.nameShown = false;
+  waitState = kRun;
+}
+
 void CINTERPRETER::MoveOnBySkip() {
   textBox.ShowClickMark(false);
   waitState = waitState == kPageShown && pageResult != CTEXTBOX::kMessageShown ? kTyping : kRun;
@@ -459,6 +477,9 @@ void CINTERPRETER::StepTimers() {
     if (skipHeld || waitElapsed >= waitLength) waitActive = 0;
   }
   switch (waitState) {
+    case kStageEffect:
+      if (!stage.Busy()) waitState = kRun;
+      break;
     case kPageShown:
     case kMessageShown:
       if (waitState == kMessageShown && noWait) {
@@ -482,6 +503,22 @@ void CINTERPRETER::StepTimers() {
         windowHiddenByUser = 0;
         waitState = returnState;
       }
+      break;
+    case kFxHide:
+      if (!textBox.IsEffectRunning()) HideWindowByScript();
+      break;
+    case kFxShow:
+      if (!textBox.IsEffectRunning()) waitState = kRun;
+      break;
+    case kFadeHide:
+      textBox.SetAlpha(textBox.alpha - frameMs);
+      if (textBox.alpha == 0) HideWindowByScript();
+      break;
+    case kFadeShow:
+      // Raised past 255 before it counts as shown, so the last step is not cut short.
+      windowFadeLevel += frameMs;
+      textBox.SetAlpha(windowFadeLevel);
+      if (windowFadeLevel > 256) waitState = kRun;
       break;
     case kEndingAbort:
       endingFade += 4 * frameMs;

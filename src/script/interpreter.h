@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "script/cscript.h"
+#include "script/cstage.h"
 #include "script/ctextbox.h"
 #include "script/savedata.h"
 
@@ -41,9 +42,12 @@ class CINTERPRETER {
   void StepInput();
   // Runs commands until one ends the step. Called by StepInput in the run state.
   void StepCommands();
-  // The interpreter's share of the story's draw step: the wait timer, the window fades, the
-  // automatic moves out of the page and message states, the ending's abort fade.
+  // The interpreter's share of the story's draw step: the wait timer, the end of stage effects
+  // and window effects, the automatic moves out of the page and message states, the ending's
+  // abort fade.
   void StepTimers();
+  // How the stage's animations see this frame's time.
+  StageClock Clock() const;
   // A number, or a variable reference; false (value 0) when it cannot be read.
   bool ResolveOperand(std::string_view text, int32_t& value);
   // Keeps the highest line reached in the current script.
@@ -64,6 +68,7 @@ class CINTERPRETER {
   // --- the state ---
   CSCRIPT script;
   CTEXTBOX textBox;
+  CSTAGE stage;
   SAVEDATA saveData{};
   int32_t waitState = kRun;
   int32_t returnState = kRun;
@@ -85,6 +90,8 @@ class CINTERPRETER {
   uint8_t endingActive = 0;
   int32_t endingFade = 0;
   uint8_t rollback = 1;
+  // The level of a `@textwindow show` fade; the command starts it at 0.
+  int32_t windowFadeLevel = 0;
   std::map<std::string, int32_t> readLines;
   // Milliseconds of the current frame, set by the adventure object before the steps run.
   int32_t frameMs = 0;
@@ -119,10 +126,6 @@ class CINTERPRETER {
   virtual bool SystemMenuOpen() const = 0;
   virtual bool AltEnterHeld() const = 0;
   virtual bool StoryMoviePlaying() const { return false; }
-  // Stage effects the command step waits for.
-  virtual bool StageBusy() const { return false; }
-  virtual bool WaitedScrollRunning() const { return false; }
-  virtual bool OverlayInRunning() const { return false; }
   // The end of a gallery's script: reopen that gallery.
   virtual void ReopenGallery(int32_t galleryMode) = 0;
   // "#cg_quit": back to the CG gallery.
@@ -156,6 +159,8 @@ class CINTERPRETER {
   void LeaveMessage(bool byPlayer);
   bool LineAlreadyRead();
   void MoveOnBySkip();
+  // The end of a script's hide: hidden by the script, no text, no name plate.
+  void HideWindowByScript();
   struct VarRef {
     int kind = 0;  // 0 $[n], 1 $FAV[n], 2 $SYS[n]
     int index = 0;

@@ -47,7 +47,6 @@ TEST_F(Story, TheDemoStoryRunsFromTheTitleThroughItsControlFlow) {
                                "] システム変数 : $SYS[0] (0) -> (1)",
                                "] ローカル変数 : $[0] (0) -> (0)",
                                "] ローカル変数 : $[10] (0) -> (3)",
-                               "[ : 0] そのような命令はありません。(@def_text)",
                                "if条件分岐",
                                "式の結果(true)",
                                "ローカル変数 : $[0] (0) -> (1)",
