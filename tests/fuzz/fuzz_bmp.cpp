@@ -1,19 +1,19 @@
 // Feeds arbitrary bytes to the two bitmap readers: the canvas's BMP loader (save thumbnails)
 // and the custom glyph sheet.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "platform/file.h"
 #include "script/cdib.h"
 #include "script/glyph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = "/tmp/velkor-fuzz-bmp-" + std::to_string(getpid());
+  static const std::string dir = fuzz::ScratchPath("bmp", "");
   static const bool made = fs::MakeDirs(dir);
-  if (!made || !fs::WriteFileAtomic(dir + "/t.bmp", data, size)) return 0;
+  static const std::string file = fuzz::ScratchPath("bmp", "/t.bmp");  // listed after the folder: removed first
+  if (!made || !fuzz::WriteInput(file, data, size)) return 0;
   CDIB canvas;
   canvas.LoadBMP("t.bmp", dir);
   static CGLYPHRASTER raster;  // opening its font once keeps the runs fast

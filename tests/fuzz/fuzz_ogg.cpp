@@ -1,19 +1,25 @@
 // Feeds arbitrary bytes to the Ogg Vorbis decoder as a file and decodes all of it, twice.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
-#include "platform/file.h"
+#include "fuzz_support.h"
 #include "platform/ogg.h"
 
-// libvorbisfile 1.3.7 itself loses 8 bytes on some damaged headers (a plain ov_fopen of the
-// same file does too); that is not ours to fix, so the leak checker is told to ignore it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// libvorbisfile 1.3.7 itself loses memory on some damaged streams (a plain ov_fopen and ov_clear
+// of the same file do too): 8 bytes on some damaged headers, and a whole stream header set
+// when a later link of a chained file is cut short. That is not ours to fix, so the leak
+// checker ignores allocations made inside the Vorbis libraries. With the default fast
+// unwinding a stack stops in the library that called malloc (none of them keeps frame
+// pointers), so each library is named, not just vorbisfile.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libvorbisfile.so\n"
+         "leak:libvorbis.so\n"
+         "leak:libogg.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/velkor-fuzz-ogg-" + std::to_string(getpid()) + ".ogg";
-  if (!fs::WriteFileAtomic(path, data, size)) return 0;
+  static const std::string path = fuzz::ScratchPath("ogg", ".ogg");
+  if (!fuzz::WriteInput(path, data, size)) return 0;
   audio::OggDecoder decoder;
   if (!decoder.Open(path)) return 0;
   static char chunk[4096];

@@ -1,16 +1,14 @@
 // Feeds arbitrary bytes to the package reader as a package file, then reads every member.
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "media/cpack.h"
-#include "platform/file.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/velkor-fuzz-pack-" + std::to_string(getpid()) + ".pkd";
-  if (!fs::WriteFileAtomic(path, data, size)) return 0;
+  static const std::string path = fuzz::ScratchPath("pack", ".pkd");
+  if (!fuzz::WriteInput(path, data, size)) return 0;
   CPACK pack;
   if (pack.OpenFile(path)) {
     for (const auto& [name, entry] : pack.Directory()) {
