@@ -20,6 +20,8 @@ bool CADV::Init() {
   stage.Create(Host().Device());
   LoadPictures();
   TITLE_Init();
+  galleryFlags.Load();
+  LoadReadProgress(readLines);
   ready = true;
   PlayOpening();
   return true;
@@ -154,5 +156,14 @@ void CADV::ReopenGallery(int32_t galleryMode) {
 
 void CADV::OpenCgGallery() { mode = MODE_CGMODE; }
 
-// The read-text progress file arrives with the persistent data.
-void CADV::WriteReadProgress() {}
+void CADV::WriteReadProgress() { SaveReadProgress(readLines); }
+
+void CADV::SetOmoideFlag(int n) {
+  galleryFlags.bytes[GalleryFlags::kOmoideFirst - 1 + n] = 1;
+  galleryFlags.Save();
+}
+
+void CADV::SetMovieFlag(int i) {
+  galleryFlags.bytes[GalleryFlags::kMovieFirst + i] = 1;
+  galleryFlags.Save();
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "adv/interfacefonts.h"
+#include "adv/persistentdata.h"
 #include "core/apphost.h"
 #include "media/cmovie.h"
 #include "media/csprite.h"
@@ -81,6 +82,10 @@ class CADV final : public CINTERPRETER {
   float menuIconAngle = 0;
   // Entries of the message history (filled by the messages).
   int32_t historyCount = 0;
+  // The galleries' unlock flags ("data.dat").
+  GalleryFlags galleryFlags;
+  // Writes the read-text progress file.
+  void WriteReadProgress();
 
  private:
   // The hooks the interpreter asks.
@@ -101,6 +106,14 @@ class CADV final : public CINTERPRETER {
   bool CursorIn(const ScreenRect& area) const override;
   void SystemVariableChanged() override;
   void StartCapture(std::string_view stageName) override;
+  void SetOmoideFlag(int n) override;
+  void SetMovieFlag(int i) override;
+  bool StoryMoviePlaying() const override { return moviePlaying && mode == MODE_SCRIPT; }
+  bool OpenStoryMovie(const std::string& path) override;
+  void PlayStoryMovie() override;
+  void StopStoryMovie() override;
+  // The story's movie over the background; ended or cancelled, the slot is released.
+  void DrawStoryMovie();
 
   // Modes.
   void InputStep();
@@ -115,8 +128,6 @@ class CADV final : public CINTERPRETER {
   void PendingScreen_Flip(int32_t returnMode);
   void AnswerReturnToTitle();
   void StartStory();
-  // Writes the read-text progress file.
-  void WriteReadProgress();
 
   // The in-story controls and the system menu.
   void StoryControls();

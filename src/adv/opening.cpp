@@ -44,3 +44,36 @@ void CADV::OPENING_Flip() {
     movieEnded = true;
   }
 }
+
+// --- the story's movie, in the same slot ---
+
+bool CADV::OpenStoryMovie(const std::string& path) {
+  if (!fs::Resolve(path) || !Host().Device()) return false;
+  auto next = std::make_unique<CMOVIE>();
+  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
+  if (next->Open(Host().Device(), path.c_str(), true, static_cast<float>(kEffectVolumeTable[level])) != 0) return false;
+  movie_ = std::move(next);
+  moviePlaying = false;
+  return true;
+}
+
+void CADV::PlayStoryMovie() {
+  if (!movie_) return;
+  movie_->Run();
+  moviePlaying = true;
+}
+
+void CADV::StopStoryMovie() {
+  movie_.reset();
+  moviePlaying = false;
+}
+
+void CADV::DrawStoryMovie() {
+  if (!moviePlaying || !movie_) return;
+  movie_->Draw(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
+  bool ended = movie_->Poll() == -1;
+  if (!ended && !altEnterHeld && Host().windowActive && !DialogOpen()) {
+    ended = (cursorInside && rightClick) || Host().IsPressed(5, 0);
+  }
+  if (ended) StopStoryMovie();
+}

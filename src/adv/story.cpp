@@ -31,6 +31,7 @@ bool StrictlyInside(const ScreenRect& r, Point p) { return r.left < p.x && p.x <
 void CADV::StepDraw() {
   const StageClock clock = Clock();
   stage.DrawBackground(clock);
+  DrawStoryMovie();
   stage.DrawCharacters(clock);
   stage.DrawOverlays(clock);
   // The text window and the choices draw here.

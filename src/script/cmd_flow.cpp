@@ -45,6 +45,17 @@ Flow Exit(CINTERPRETER&, std::string_view) {
   return Flow::kEnd;
 }
 
+Flow OmoideFlagSet(CINTERPRETER& in, std::string_view) {
+  const int32_t n = args::Number(in.script.GetToken());
+  if (n < 1 || n > 20) {
+    in.ScriptLog(Format(Jp("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> %d").c_str(), n));
+    return Flow::kNext;
+  }
+  in.SetOmoideFlag(n);
+  in.ScriptLog(Format(Jp("思い出フラグ[%d]を設定しました。").c_str(), n));
+  return Flow::kNext;
+}
+
 Flow Keywait(CINTERPRETER& in, std::string_view) {
   in.pageResult = CTEXTBOX::kMessageShown;
   in.textBox.ShowClickMark(true);

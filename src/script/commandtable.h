@@ -37,6 +37,20 @@ CINTERPRETER::Flow FlagEndif(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow CgQuit(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow Shadow(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow SetComment(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow OmoideFlagSet(CINTERPRETER& in, std::string_view token);
+// Sound effects and music.
+CINTERPRETER::Flow SeLoad(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow SePlay(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow SeLoop(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow SeStop(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow SeVolume(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow SeFadeOut(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow BgmPlay(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow BgmStop(CINTERPRETER& in, std::string_view token);
+// The story's movie.
+CINTERPRETER::Flow MovieLoad(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow MoviePlay(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow MovieStop(CINTERPRETER& in, std::string_view token);
 // The text window and its messages.
 CINTERPRETER::Flow TextwindowFast(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow TextwindowFx1(CINTERPRETER& in, std::string_view token);

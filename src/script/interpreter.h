@@ -115,6 +115,13 @@ class CINTERPRETER {
   bool RunElse(std::string_view& current);
   // Hands the capture game the stage to play.
   virtual void StartCapture(std::string_view stageName) { (void)stageName; }
+  // Gallery flags: recollection flag n (1..20), movie flag i (0..8); written at once.
+  virtual void SetOmoideFlag(int n) { (void)n; }
+  virtual void SetMovieFlag(int i) { (void)i; }
+  // The movie slot: true when the file opened (the previous movie is then released).
+  virtual bool OpenStoryMovie(const std::string& path) { (void)path; return false; }
+  virtual void PlayStoryMovie() {}
+  virtual void StopStoryMovie() {}
 
  public:
   // --- hooks the adventure object answers (the commands call them too) ---

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "headless_fixture.h"
+#include "platform/png.h"
 
 using namespace testing_support;
 
@@ -124,6 +125,57 @@ TEST_F(Story, TheReturnToTitleQuestionComesFromTheSystemMenu) {
   std::size_t first = log.find(load);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_NE(log.find(load, first + 1), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Story, SoundMovieAndFlagWordsDoWhatTheySay) {
+  UseScripts({{"startup.scp",
+               "@se_load 3,se01.wav\n@se_play 3\n@se_loop 2\n@wait 100\n@OMOIDE_FLAG_SET 21\n@OMOIDE_FLAG_SET 2\n"
+               "@shadow x\n$[2]++\n@se_volume 3,50\n@se_fade_out 3,500\n@se_stop 9\n@movie_load f3add.mpg\n"
+               "@movie_play\n@bgm_play bgm01.ogg\n@bgm_stop 2\n@SET_COMMENT \"day\\one\"\n@keywait\n"}});
+  std::string input = std::string(kStartStory) + "60 mouse 400 300\n";
+  std::string out;
+  ASSERT_EQ(Run("--frames 160 --log-file log.txt --shot 70:movie.png --input '" + InputFile(input) + "'", &out), 0) << out;
+  std::string log = ReadBytes(game_ / "log.txt");
+  EXPECT_TRUE(InOrder(log, {
+                               "SE loaded.. [SOUND\\SE\\se01.wav](DISK ",
+                               "@se_play SOUND\\SE\\se01.wav",
+                               "@se_loop failed. ",
+                               "@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> 21",
+                               "思い出フラグ[2]を設定しました。",
+                               "ローカル変数 : $[2] (0) -> (1)",
+                               "(startup.SCP)11行目 : error : '@se_stop 9' :　コマンド引数に問題があります。",
+                               "[ : 0] f3add.mpg[2] のムービーをオープンしました。",
+                               "BGM loaded.. [SOUND\\BGM\\bgm01.ogg](DISK ",
+                           }));
+  EXPECT_EQ(log.find("(x)"), std::string::npos) << "@shadow takes its argument";
+  const std::string flags = ReadBytes(game_ / "data.dat");
+  ASSERT_EQ(flags.size(), 120u);
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(flags[i], i == 61 || i == 92 ? 1 : 0) << "byte " << i;
+  // The movie plays full screen over the (black) stage.
+  img::PngImage shot;
+  ASSERT_EQ(img::DecodePngFile(game_ / "movie.png", img::PngWant::kColor8, shot), img::PngStatus::kOk);
+  long sum = 0;
+  for (std::size_t i = 0; i < shot.rows.size(); ++i) sum += static_cast<unsigned char>(shot.rows[i]);
+  EXPECT_GT(sum / static_cast<long>(shot.rows.size()), 20) << "the movie is drawn";
+}
+
+TEST_F(Story, ReadProgressIsWrittenWhenTheStoryReturnsToTheTitle) {
+  UseScripts({{"startup.scp", "$[1]++\n@QUIT_TO_OP\n"}});
+  Play(kStartStory, 60);
+  const std::string bytes = ReadBytes(game_ / "text.dat");
+  ASSERT_EQ(bytes.size(), 36u);
+  // Scrambled: subtract 0x3B, then XOR 0xD3.
+  std::string path;
+  for (int i = 0; i < 32; ++i) {
+    char c = static_cast<char>((static_cast<uint8_t>(bytes[i]) ^ 0xD3) + 0x3B);
+    if (c == 0) break;
+    path += c;
+  }
+  EXPECT_EQ(path, "SCP\\startup.scp");
 }
 
 }  // namespace
