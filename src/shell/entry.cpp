@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "media/cinput.h"
 #include "media/cpack.h"
@@ -18,6 +19,7 @@
 #include "shell/appdata.h"
 #include "shell/capp.h"
 #include "core/clog.h"
+#include "shell/inputmonkey.h"
 #include "shell/inputreplay.h"
 #include "shell/options.h"
 #include "core/paths.h"
@@ -29,6 +31,7 @@ namespace {
 struct Shell {
   RunOptions options;
   InputReplay replay;
+  std::optional<InputMonkey> monkey;
   sys::InstanceLock lock;
 };
 
@@ -178,6 +181,7 @@ int RunLoop(Shell& shell) {
   for (;;) {
     ++frame;
     bool close = shell.replay.Apply(frame, g_eventInput);
+    if (shell.monkey) shell.monkey->Apply(frame, g_eventInput);
     sys::WindowEvents events;
     g_window->PumpEvents(events, g_eventInput);
     if (events.activated) {
@@ -192,6 +196,13 @@ int RunLoop(Shell& shell) {
     }
     if (o.fixedStepMs) sys::AdvanceVirtualClock(o.fixedStepMs);
     g_app.Frame();
+    if (g_app.quitPosted && shell.monkey) {
+      // A soak goes on past a quit the random input confirmed.
+      g_log.LogMessage(1, "monkey: the quit request is ignored");
+      g_app.quitPosted = false;
+      g_app.quitRequest = 0;
+      g_app.ready = 1;
+    }
     if (g_app.quitPosted) return 0;
   }
 }
@@ -230,6 +241,7 @@ int RunProgram(const std::vector<std::string>& args) {
     std::fprintf(stderr, "velkor: %s\n", error.c_str());
     return 2;
   }
+  if (o.monkeySeed) shell.monkey.emplace(*o.monkeySeed);
 
   int exitCode = 0;
   bool dumpLog = false;

@@ -15,6 +15,7 @@ bool ParseNumber(const std::string& s, T* out) {
 const char* UsageText() {
   return "usage: velkor [-window] [-full] [-low_movie] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
+         "              [--monkey SEED]\n"
          "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
          "              [--audio-out FILE.wav] [--audio-float]\n";
 }
@@ -51,6 +52,10 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       o.seed = seed;
     } else if (a == "--frames") {
       if (!value(&v) || !ParseNumber(v, &o.frames) || o.frames <= 0) return fail("--frames takes a positive number");
+    } else if (a == "--monkey") {
+      uint32_t seed = 0;
+      if (!value(&v) || !ParseNumber(v, &seed)) return fail("--monkey takes a whole number");
+      o.monkeySeed = seed;
     } else if (a == "--input") {
       if (!value(&o.inputFile)) return fail("--input takes a file");
     } else if (a == "--shot") {

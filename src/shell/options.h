@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<uint32_t> seed;
   int64_t frames = 0;        // 0: until the window is closed
   std::string inputFile;
+  std::optional<uint32_t> monkeySeed;  // random input for soak tests
   std::vector<Screenshot> shots;
   std::string logFile;
   bool logStdout = false;
