@@ -1,9 +1,12 @@
-// The demo game's interface pictures, as built into system.pkd, against the layout the
-// adventure screens cut them by.
+// The demo game's pictures, as built into its packages, against the layouts the screens cut
+// them by.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "adv/systemimages.h"
 #include "media/cpack.h"
@@ -17,35 +20,40 @@ struct Rgba {
   int r, g, b, a;
 };
 
-// A member of system.pkd decoded as 8-bit RGBA; fails the test when it is missing or not RGBA.
+// A member of a demo package decoded as 8-bit RGB or RGBA; fails the test when it is missing or
+// has another number of channels.
 class Sheet {
  public:
-  explicit Sheet(const char* member) {
+  explicit Sheet(const char* member) : Sheet("system.pkd", member) {}
+  Sheet(const char* package, const char* member, int channels = 4) {
     CPACK pack;
-    if (!pack.OpenFile(kGame + "/system.pkd")) {
-      ADD_FAILURE() << "no system.pkd";
+    if (!pack.OpenFile(kGame + "/" + package)) {
+      ADD_FAILURE() << "no " << package;
       return;
     }
     const auto bytes = pack.ReadAll(member);
     if (!bytes) {
-      ADD_FAILURE() << member << " is not in system.pkd";
+      ADD_FAILURE() << member << " is not in " << package;
       return;
     }
     const img::PngStatus status = img::DecodePng(bytes->data(), bytes->size(), img::PngWant::kColor8, image_);
     EXPECT_EQ(status, img::PngStatus::kOk) << member;
-    EXPECT_EQ(image_.channels, 4) << member << " has no alpha";
+    EXPECT_EQ(image_.channels, channels) << member;
+    ok_ = status == img::PngStatus::kOk && image_.channels == channels;
   }
   int Width() const { return image_.width; }
   int Height() const { return image_.height; }
-  bool Ok() const { return image_.channels == 4 && !image_.rows.empty(); }
+  bool Ok() const { return ok_ && !image_.rows.empty(); }
   Rgba At(int x, int y) const {
-    const uint8_t* p = &image_.rows[(static_cast<std::size_t>(y) * image_.width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+    const int n = image_.channels;
+    const uint8_t* p = &image_.rows[(static_cast<std::size_t>(y) * image_.width + x) * n];
+    return {p[0], p[1], p[2], n == 4 ? p[3] : 255};
   }
   int Alpha(int x, int y) const { return At(x, y).a; }
 
  private:
   img::PngImage image_;
+  bool ok_ = false;
 };
 
 TEST(DemoPictures, SystemPackageHoldsTheInterfacePicturesAtTheirSizes) {
@@ -184,6 +192,223 @@ TEST(DemoPictures, TitleLabelsAreWhiteLeftAlignedAndKeepToTheirRow) {
     EXPECT_LE(left, 4) << member;
     EXPECT_LT(bottom, 36) << member;
   }
+}
+
+// ---- The story's pictures ----------------------------------------------------------------------
+
+const struct StoryPicture {
+  const char* package;
+  const char* member;
+  int width, height, channels;
+} kStoryPictures[] = {
+    {"bg.pkd", "BG\\bg01.png", 800, 600, 3},          {"bg.pkd", "BG\\bg02.png", 800, 600, 3},
+    {"bg.pkd", "BG\\bg03.png", 800, 600, 3},          {"chr.pkd", "CHR\\mina_01.png", 512, 600, 4},
+    {"chr.pkd", "CHR\\mina_02.png", 512, 600, 4},     {"chr.pkd", "CHR\\leon_01.png", 512, 600, 4},
+    {"chr.pkd", "CHR\\leon_02.png", 512, 600, 4},     {"chr.pkd", "CHR\\sora_01.png", 512, 600, 4},
+    {"chr.pkd", "CHR\\sora_02.png", 512, 600, 4},     {"system.pkd", "textbox\\textbox_bg1.png", 256, 256, 4},
+    {"system.pkd", "textbox\\textbox_bg2.png", 256, 256, 4}, {"system.pkd", "textbox\\text_table1.png", 256, 256, 4},
+};
+
+constexpr const char* kCharacters[] = {"CHR\\mina_01.png", "CHR\\mina_02.png", "CHR\\leon_01.png",
+                                       "CHR\\leon_02.png", "CHR\\sora_01.png", "CHR\\sora_02.png"};
+
+int Luma(const Rgba& p) { return (p.r * 3 + p.g * 6 + p.b) / 10; }
+
+TEST(DemoPictures, StoryPicturesAreInTheirPackagesAtTheirSizesAndFormats) {
+  for (const auto& c : kStoryPictures) {
+    Sheet sheet(c.package, c.member, c.channels);
+    ASSERT_TRUE(sheet.Ok()) << c.member;
+    EXPECT_EQ(sheet.Width(), c.width) << c.member;
+    EXPECT_EQ(sheet.Height(), c.height) << c.member;
+  }
+  // Backgrounds are whole scenes: light and shade across the picture, not one flat colour.
+  for (const char* bg : {"BG\\bg01.png", "BG\\bg02.png", "BG\\bg03.png"}) {
+    Sheet sheet("bg.pkd", bg, 3);
+    ASSERT_TRUE(sheet.Ok());
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < 600; y += 5) {
+      for (int x = 0; x < 800; x += 5) {
+        darkest = std::min(darkest, Luma(sheet.At(x, y)));
+        lightest = std::max(lightest, Luma(sheet.At(x, y)));
+      }
+    }
+    EXPECT_GT(lightest - darkest, 100) << bg;
+  }
+}
+
+// Characters are drawn at five places across the screen, so each keeps to the middle of its
+// picture with clear surroundings, and stands on the bottom edge.
+TEST(DemoPictures, CharactersStandCentredOnTheBottomEdge) {
+  for (const char* member : kCharacters) {
+    Sheet sheet("chr.pkd", member);
+    ASSERT_TRUE(sheet.Ok()) << member;
+    EXPECT_EQ(sheet.Alpha(256, 300), 255) << member << ": the figure's middle";
+    int left = sheet.Width(), right = -1, footing = 0;
+    for (int y = 0; y < sheet.Height(); ++y) {
+      for (int x = 0; x < sheet.Width(); ++x) {
+        if (sheet.Alpha(x, y) == 0) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    for (int x = 176; x < 336; ++x) footing = std::max(footing, sheet.Alpha(x, 599));
+    EXPECT_GE(left, 96) << member;
+    EXPECT_LT(right, 416) << member;
+    EXPECT_EQ(footing, 255) << member << ": nothing stands on the bottom edge";
+    for (int y = 0; y < 40; ++y) {
+      EXPECT_EQ(sheet.Alpha(0, y), 0) << member;
+      EXPECT_EQ(sheet.Alpha(511, y), 0) << member;
+    }
+  }
+}
+
+// A transparent pixel beside the figure carries the colour of the figure's edge, so a linear
+// filter fades the edge out instead of blending it towards black.
+TEST(DemoPictures, CharacterEdgesCarryTheirColourIntoTheClearPixels) {
+  for (const char* member : kCharacters) {
+    Sheet sheet("chr.pkd", member);
+    ASSERT_TRUE(sheet.Ok()) << member;
+    int checked = 0;
+    for (int y = 1; y < sheet.Height() - 1; ++y) {
+      for (int x = 1; x < sheet.Width() - 1; ++x) {
+        if (sheet.Alpha(x, y) != 0) continue;
+        int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0}, seen = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const Rgba n = sheet.At(x + dx, y + dy);
+            if (n.a == 0) continue;
+            const int v[3] = {n.r, n.g, n.b};
+            for (int k = 0; k < 3; ++k) {
+              lo[k] = std::min(lo[k], v[k]);
+              hi[k] = std::max(hi[k], v[k]);
+            }
+            ++seen;
+          }
+        }
+        if (seen == 0) continue;
+        ++checked;
+        const Rgba p = sheet.At(x, y);
+        const int v[3] = {p.r, p.g, p.b};
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_TRUE(v[k] >= lo[k] - 2 && v[k] <= hi[k] + 2) << member << " at " << x << "," << y << " channel " << k;
+        }
+      }
+    }
+    EXPECT_GT(checked, 100) << member;
+  }
+}
+
+// The second picture of a character is the same figure with another face: switching between
+// them must not move or redraw anything below the head.
+TEST(DemoPictures, SecondExpressionChangesOnlyTheFace) {
+  for (int i = 0; i < 6; i += 2) {
+    Sheet first("chr.pkd", kCharacters[i]), second("chr.pkd", kCharacters[i + 1]);
+    ASSERT_TRUE(first.Ok() && second.Ok()) << kCharacters[i];
+    int left = 512, right = -1, top = 600, bottom = -1;
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 512; ++x) {
+        const Rgba a = first.At(x, y), b = second.At(x, y);
+        if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, 0) << kCharacters[i + 1] << " is the same picture";
+    EXPECT_LE(right - left, 120) << kCharacters[i + 1];
+    EXPECT_LE(bottom - top, 100) << kCharacters[i + 1];
+    EXPECT_LT(bottom, 400) << kCharacters[i + 1];
+  }
+}
+
+// The 800 × 128 window as the text window cuts it from its two pictures.
+struct Window {
+  Sheet bg1{"system.pkd", "textbox\\textbox_bg1.png"};
+  Sheet bg2{"system.pkd", "textbox\\textbox_bg2.png"};
+  bool Ok() const { return bg1.Ok() && bg2.Ok(); }
+  Rgba At(int x, int y) const {
+    if (x < 256) return bg1.At(x, y);
+    if (x < 512) return bg1.At(x - 256, y + 128);
+    if (x < 768) return bg2.At(x - 512, y);
+    return bg2.At(x - 768, y + 128);
+  }
+};
+
+int Difference(const Rgba& a, const Rgba& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+}
+
+TEST(DemoPictures, TextWindowStripsJoinIntoOneWindow) {
+  const Window w;
+  ASSERT_TRUE(w.Ok());
+  // Rounded corners at both ends, a body that runs the whole width.
+  for (const auto& corner : {std::pair{0, 0}, std::pair{799, 0}, std::pair{0, 127}, std::pair{799, 127}}) {
+    EXPECT_EQ(w.At(corner.first, corner.second).a, 0) << corner.first << "," << corner.second;
+  }
+  for (int x = 16; x < 784; ++x) {
+    ASSERT_GE(w.At(x, 64).a, 200) << x;
+  }
+  // Across each seam between strips the picture goes on as it does between any two columns:
+  // the step is no larger than the largest step found next to it.
+  for (int seam : {255, 511, 767}) {
+    for (int y = 0; y < 128; ++y) {
+      const int across = Difference(w.At(seam, y), w.At(seam + 1, y));
+      const int beside = std::max(Difference(w.At(seam - 2, y), w.At(seam - 1, y)), Difference(w.At(seam + 2, y), w.At(seam + 3, y)));
+      ASSERT_LE(across, beside + 4) << "seam after x " << seam << ", row " << y;
+    }
+  }
+  // The window is symmetric about its centre, so every strip and the 32-pixel block at the
+  // right end must mirror what lies opposite.
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      ASSERT_LE(Difference(w.At(x, y), w.At(799 - x, y)), 6) << x << "," << y;
+    }
+  }
+  // The name plate sits clear of the window's last block and holds its glyph row.
+  const Sheet& bg2 = w.bg2;
+  for (const auto& corner : {std::pair{32, 128}, std::pair{255, 128}, std::pair{32, 175}, std::pair{255, 175}}) {
+    EXPECT_EQ(bg2.Alpha(corner.first, corner.second), 0) << corner.first << "," << corner.second;
+  }
+  for (int x = 32 + 16; x < 32 + 208; ++x) {
+    ASSERT_GE(bg2.Alpha(x, 128 + 23), 200) << x;
+  }
+}
+
+// The click-wait mark's 14 frames fill cells 26 to 39; the cells glyphs are written into stay
+// empty, and the values survive the texture's 4 bits per channel unchanged.
+TEST(DemoPictures, ClickMarkFramesFillTheirCellsOnly) {
+  Sheet table("system.pkd", "textbox\\text_table1.png");
+  ASSERT_TRUE(table.Ok());
+  std::vector<std::vector<int>> frames;
+  for (int cell = 0; cell < 64; ++cell) {
+    const int cx = cell % 8 * 32, cy = cell / 8 * 32;
+    int strongest = 0;
+    std::vector<int> alpha;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const Rgba p = table.At(cx + x, cy + y);
+        strongest = std::max(strongest, p.a);
+        alpha.push_back(p.a);
+        ASSERT_TRUE(p.r % 17 == 0 && p.g % 17 == 0 && p.b % 17 == 0 && p.a % 17 == 0) << "cell " << cell << " " << x << "," << y;
+      }
+    }
+    if (cell >= 26 && cell < 40) {
+      EXPECT_EQ(strongest, 255) << "cell " << cell;
+      frames.push_back(alpha);
+    } else {
+      EXPECT_EQ(strongest, 0) << "cell " << cell;
+    }
+  }
+  ASSERT_EQ(frames.size(), 14u);
+  // It moves: a frame differs from the one a quarter turn on, and the last leads back to the first.
+  EXPECT_NE(frames[0], frames[3]);
+  int lastToFirst = 0, firstToSecond = 0;
+  for (std::size_t i = 0; i < frames[0].size(); ++i) {
+    lastToFirst += std::abs(frames[13][i] - frames[0][i]);
+    firstToSecond += std::abs(frames[1][i] - frames[0][i]);
+  }
+  EXPECT_LE(lastToFirst, firstToSecond * 2);
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "backgrounds.h"
+#include "characters.h"
 #include "glyphsheet.h"
 #include "output.h"
 #include "pictures.h"
 #include "sounds.h"
+#include "textwindow.h"
 #include "uipictures.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
@@ -73,6 +76,18 @@ const GeneratedFile kGenerated[] = {
     {"system/SYSTEM/TITLE/4.png", TitleLabelPng<4>},
     {"system/SYSTEM/TITLE/5.png", TitleLabelPng<5>},
     {"system/SYSTEM/TITLE/6.png", TitleLabelPng<6>},
+    {"bg/BG/bg01.png", demo::ValleyDawnPng},
+    {"bg/BG/bg02.png", demo::ForestClearingPng},
+    {"bg/BG/bg03.png", demo::CrystalRuinsPng},
+    {"chr/CHR/mina_01.png", demo::Mina1Png},
+    {"chr/CHR/mina_02.png", demo::Mina2Png},
+    {"chr/CHR/leon_01.png", demo::Leon1Png},
+    {"chr/CHR/leon_02.png", demo::Leon2Png},
+    {"chr/CHR/sora_01.png", demo::Sora1Png},
+    {"chr/CHR/sora_02.png", demo::Sora2Png},
+    {"system/TEXTBOX/textbox_bg1.png", demo::TextboxBg1Png},
+    {"system/TEXTBOX/textbox_bg2.png", demo::TextboxBg2Png},
+    {"system/TEXTBOX/text_table1.png", demo::TextTablePng},
 };
 
 std::string g_stage;
