@@ -34,6 +34,12 @@ void CADV::StepDraw() {
   DrawStoryMovie();
   stage.DrawCharacters(clock);
   stage.DrawOverlays(clock);
+  if (stage.TakeOutEffectEnd()) {
+    // A covering wipe or page turn took the text window with it.
+    windowHiddenByScript = 1;
+    textBox.Advance(CTEXTBOX::kClear);
+    textBox.nameShown = false;
+  }
   // The text window and the choices draw here.
   if (menuState != 0) {
     SystemMenu();

@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr int kTile = 16;
-constexpr int kPage = 256;
-constexpr int kTilesPerRow = gfx::kScreenWidth / kTile;                // 50
-constexpr int kTileRows = (gfx::kScreenHeight + kTile - 1) / kTile;    // 38
-constexpr int kPagesAcross = (gfx::kScreenWidth + kPage - 1) / kPage;  // 4
-constexpr int kPagesDown = (gfx::kScreenHeight + kPage - 1) / kPage;   // 3
-
 constexpr int kLabelRows = 7;
 constexpr int32_t kLabelTop[kLabelRows] = {224, 260, 296, 332, 368, 404, 440};
 // Rows that can be hovered and chosen: start, configuration, quit. The gallery rows show dark.
@@ -32,54 +25,29 @@ constexpr const char* kSystemSounds[] = {"SOUND\\SE\\SYSTEM\\ok.wav",      "SOUN
                                          "SOUND\\SE\\SYSTEM\\watch01.wav", "SOUND\\SE\\SYSTEM\\beep01.wav",
                                          "SOUND\\SE\\SYSTEM\\beep02.wav"};
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
+constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
+constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 
 }  // namespace
 
-// The title picture, cut into 256 × 256 texture pages and drawn as 16 × 16 tiles, the way the
-// story's backgrounds are drawn.
+// The title picture is the stage's background: buffer 0 in front, the blank picture behind.
 void CADV::LoadTitlePicture() {
-  gfx::Device* device = Host().Device();
-  CIMAGE picture;
-  if (picture.LoadPNG("SYSTEM\\TITLE\\title.png", g_packSystem) != 0) {
-    g_log.LogMessage(2, "SYSTEM\\TITLE\\title.png: cannot load");
-    picture.Create(gfx::kScreenWidth, gfx::kScreenHeight);
+  stage.StopAnimations();
+  stage.bg.SetFront(0);
+  if (stage.bg.Path(0) != kTitlePicture && !stage.bg.SubBGLoadFromPNG(0, kTitlePicture)) {
+    g_log.LogMessage(2, jtext::Format("%s: cannot load", kTitlePicture));
   }
-  titlePages_.clear();
-  titleTiles_.assign(kTilesPerRow * kTileRows, CSPRITE());
-  CIMAGE page;
-  for (int py = 0; py < kPagesDown; ++py) {
-    for (int px = 0; px < kPagesAcross; ++px) {
-      page.Create(kPage, kPage);
-      int w = std::min(kPage, picture.Width() - px * kPage);
-      int h = std::min(kPage, picture.Height() - py * kPage);
-      if (w > 0 && h > 0) page.CopyRect(picture, 0, 0, w, h, px * kPage, py * kPage);
-      auto texture = std::make_unique<CTEXTURE>();
-      if (device && texture->Create(device, kPage, kPage, gfx::Format::XRGB8888)) texture->Upload(page.Pixels());
-      titlePages_.push_back(std::move(texture));
-    }
-  }
-  constexpr float kStep = static_cast<float>(kTile) / kPage;
-  for (int ty = 0; ty < kTileRows; ++ty) {
-    for (int tx = 0; tx < kTilesPerRow; ++tx) {
-      int x = tx * kTile, y = ty * kTile;
-      CTEXTURE* texture = titlePages_[(y / kPage) * kPagesAcross + x / kPage].get();
-      float u = static_cast<float>(x % kPage) / kPage, v = static_cast<float>(y % kPage) / kPage;
-      titleTiles_[ty * kTilesPerRow + tx].Setup(static_cast<float>(x), static_cast<float>(y), kTile, kTile, u, v,
-                                                u + kStep, v + kStep, texture);
-    }
-  }
+  if (stage.bg.Path(1) != kBlankPicture) stage.bg.SubBGLoadFromPNG(1, kBlankPicture);
 }
 
-void CADV::DrawTitlePicture() {
-  gfx::Device* device = Host().Device();
-  for (auto& tile : titleTiles_) tile.DrawStored(device);
-}
+void CADV::DrawTitlePicture() { stage.DrawBackground(Clock()); }
 
 void CADV::TITLE_Init() {
   g_bgm.Stop();
   for (auto& channel : g_seScript) channel.Stop();
   for (auto& channel : g_seSystem) channel.Stop();
   titleState = 0;
+  LoadTitlePicture();
   if (g_bgm.Open(kTitleMusic) != 0) g_log.LogMessage(1, jtext::Format("%s: cannot open", kTitleMusic));
   for (int i = 0; i < static_cast<int>(std::size(kSystemSounds)); ++i) g_seSystem[i].LoadFile(kSystemSounds[i]);
   fadeSprite_.SetAlpha(255);

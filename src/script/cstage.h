@@ -6,17 +6,15 @@
 
 #include <cstdint>
 
+#include "script/cbglayer.h"
+#include "script/cchrlayer.h"
+#include "script/screeneffects.h"
+#include "script/stageclock.h"
+
 namespace gfx {
 class Device;
 }
-
-// The frame time as the stage's animations see it.
-struct StageClock {
-  int32_t frameMs = 0;      // plain frame time
-  int32_t effectSpeed = 0;  // setting: 0 normal, 1 fast, 2 none
-  bool skipHeld = false;    // the skip button is held
-  bool ending = false;      // the ending runs: plain frame time
-};
+struct SAVEDATA;
 
 class CSTAGE {
  public:
@@ -24,6 +22,8 @@ class CSTAGE {
   bool Create(gfx::Device* device);
   // A new story: blank buffers, slots at their start values, no effect running.
   void ResetForNewStory();
+  // Ends every animation and effect where it stands, without loading anything.
+  void StopAnimations();
 
   // The draw step, in this order (the story movie is drawn between the background and the
   // characters).
@@ -35,9 +35,39 @@ class CSTAGE {
   void AdvanceAnimation(uint32_t nowMs);
 
   // A layer animation the script waits for runs.
-  bool Busy() const { return false; }
+  bool Busy() const;
   // A background scroll runs that the script waits for.
-  bool WaitedScrollRunning() const { return false; }
+  bool WaitedScrollRunning() const { return bg.WaitedScrollRunning(); }
   // A white, black or wipe3 "in" effect runs: the command step waits.
-  bool OverlayInRunning() const { return false; }
+  bool OverlayInRunning() const { return effects.InRunning(); }
+  // True once after a covering wipe3 or page effect ended: the story hides its text window.
+  bool TakeOutEffectEnd();
+
+  // The raster wave on the background, the characters or both: phase step per tile row in
+  // degrees, amplitude in pixels, duration, speed.
+  void StartRaster(bool background, bool characters, int32_t step, int32_t amplitude, int32_t ms, int32_t speed);
+  bool RasterRunning() const { return rasterBg_ || rasterChr_; }
+  // The wave's current amplitude in pixels.
+  double RasterAmplitude() const { return rasterLevel_ * 0.001; }
+  // Row i's shift this frame (valid while a raster runs).
+  float RasterShift(int row) const { return shift_[row]; }
+
+  // The stage's part of the save record: fronts, alphas, positions, visibility, raster flags.
+  void WriteSaveFields(SAVEDATA& data) const;
+
+  CBGLAYER bg;
+  CCHRLAYER chr;
+  CSCREENEFFECTS effects;
+
+ private:
+  void StepRaster(int32_t frameMs);
+
+  gfx::Device* device_ = nullptr;
+  bool rasterBg_ = false, rasterChr_ = false;
+  int32_t rasterStep_ = 0, rasterAmplitude_ = 0, rasterRemaining_ = 0, rasterSpeed_ = 0;
+  double rasterLevel_ = 0;  // amplitude in thousandths of a pixel
+  double rasterPhase_ = 0;
+  static constexpr int kShiftRows = 40;  // one per tile row edge: 38 rows need 39
+  float shift_[kShiftRows] = {};
+  bool outEnded_ = false;
 };

@@ -270,10 +270,10 @@ std::vector<uint8_t> DrawForest() {
       Flower(c, x + 4, y - 6, 2 + 2.5f * (y - 430) / 160, i % 4 == 0 ? Hex(0xFFFFFF) : Hex(0xFFE07A), Hex(0xF0A040));
     }
   }
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 36; ++i) {
     const float x = 150 + static_cast<float>(rng.Next() % 500), y = 60 + static_cast<float>(rng.Next() % 380);
-    const float r = 1.0f + static_cast<float>(rng.Next() % 3) * 0.5f;
-    Glow(c, x, y, r * 4, Hex(0xFFF6C8), 0.5f);
+    const float r = 1.3f + static_cast<float>(rng.Next() % 3) * 0.45f;
+    Glow(c, x, y, r * 5, Hex(0xFFF6C8), 0.6f);
     Fill(c, Circle(x, y, r), Hex(0xFFFBE6, 0.9f));
   }
   // Shade in the lower corners.
