@@ -53,6 +53,11 @@ class Window {
   bool Fullscreen() const;
   // Shows the window; message boxes are placed over it from then on.
   void Show();
+  // The window's icon and the mouse cursor over it, from 32-bit pixels (0xAARRGGBB words, top
+  // row first); the cursor's hot spot at (hotX, hotY). False when the system refuses them (the
+  // desktop's own stay).
+  bool SetIcon(const uint32_t* pixels, int width, int height);
+  bool SetCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY);
   void Raise();
 
   // Handles pending events: window events into `events`, keyboard, mouse (on the 800 × 600

@@ -128,9 +128,14 @@ struct Window::Impl {
     int index;  // in the EventInput
   };
   std::vector<Pad> pads;
+  SDL_Cursor* cursor = nullptr;
 
   ~Impl() {
     for (const Pad& p : pads) SDL_JoystickClose(p.joystick);
+    if (cursor) {
+      SDL_SetCursor(SDL_GetDefaultCursor());
+      SDL_FreeCursor(cursor);
+    }
     device.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) {
@@ -280,6 +285,38 @@ void Window::Show() {
 }
 
 void Window::Raise() { SDL_RaiseWindow(impl_->window); }
+
+namespace {
+
+// A surface over the caller's pixels (not copied: SDL copies them where it keeps them).
+SDL_Surface* SurfaceOf(const uint32_t* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0 || width > 256 || height > 256) return nullptr;
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                            SDL_PIXELFORMAT_ARGB8888);
+}
+
+}  // namespace
+
+bool Window::SetIcon(const uint32_t* pixels, int width, int height) {
+  SDL_Surface* surface = SurfaceOf(pixels, width, height);
+  if (!surface) return false;
+  SDL_SetWindowIcon(impl_->window, surface);
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+bool Window::SetCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY) {
+  if (impl_->headless) return false;
+  SDL_Surface* surface = SurfaceOf(pixels, width, height);
+  if (!surface) return false;
+  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1));
+  SDL_FreeSurface(surface);
+  if (!cursor) return false;
+  SDL_SetCursor(cursor);
+  if (impl_->cursor) SDL_FreeCursor(impl_->cursor);
+  impl_->cursor = cursor;
+  return true;
+}
 
 void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
   Impl& w = *impl_;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "media/cimage.h"
 #include "media/cinput.h"
 #include "media/cpack.h"
 #include "media/padsetting.h"
@@ -64,6 +65,18 @@ void ChooseUserDir(const RunOptions& options) {
   if (!fs::MakeDirs(dir)) return;
   SetUserDir(dir);
   g_log.LogMessage(1, "user files: " + enc::Utf8ToCp932(dir).value_or(dir));
+}
+
+// The window's icon and mouse cursor come from the system package when the game has them;
+// otherwise the desktop's own stay.
+void SetWindowPictures() {
+  CIMAGE picture;
+  if (picture.LoadPNG("SYSTEM\\icon.png", g_packSystem) == 0) {
+    g_window->SetIcon(reinterpret_cast<const uint32_t*>(picture.Pixels()), picture.Width(), picture.Height());
+  }
+  if (picture.LoadPNG("SYSTEM\\cursor.png", g_packSystem) == 0) {
+    g_window->SetCursor(reinterpret_cast<const uint32_t*>(picture.Pixels()), picture.Width(), picture.Height(), 0, 0);
+  }
 }
 
 bool InitInstance(Shell& shell) {
@@ -149,6 +162,7 @@ bool InitInstance(Shell& shell) {
       return false;
     }
   }
+  SetWindowPictures();
   g_window->Show();
   g_window->Raise();
   g_app.windowActive = 1;
