@@ -18,6 +18,8 @@ CADV::~CADV() = default;
 bool CADV::Init() {
   mode = MODE_OPENING;
   stage.Create(Host().Device());
+  textBox.Create(Host().Device());
+  textBox.SetStyle(g_systemData.textStyle);
   LoadPictures();
   TITLE_Init();
   galleryFlags.Load();

@@ -40,7 +40,8 @@ void CADV::StepDraw() {
     textBox.Advance(CTEXTBOX::kClear);
     textBox.nameShown = false;
   }
-  // The text window and the choices draw here.
+  // The text window and the choices draw here; a window the script hid stays away.
+  if (!windowHiddenByScript) textBox.Draw(frameMs);
   if (menuState != 0) {
     SystemMenu();
   } else {

@@ -6,6 +6,7 @@
 #include "core/clog.h"
 #include "core/jtext.h"
 #include "core/systemdata.h"
+#include "media/soundplayers.h"
 #include "platform/clock.h"
 #include "script/commandtable.h"
 
@@ -84,6 +85,8 @@ void CINTERPRETER::ResetStory() {
   std::fill(std::begin(saveData.fav), std::end(saveData.fav), 0);
   saveData.var100 = 0;
   saveData.rollback = 1;
+  history.Clear();
+  voices.Set({});
   textBox.Advance(CTEXTBOX::kClear);
   textBox.ShowClickMark(false);
   textBox.SetAlpha(255);
@@ -454,6 +457,27 @@ void CINTERPRETER::StepInput() {
 
     default:
       break;
+  }
+}
+
+// --- voices ---
+
+void CINTERPRETER::StartVoices() {
+  voicePending = 0;
+  const std::string_view name = voices.TakeNext();
+  if (name.empty() || !g_systemData.voiceOn) return;
+  if (voices.LastPlayer() >= 0) g_voice[voices.LastPlayer()].FadeOut(3);
+  const int player = voices.NextPlayer();
+  if (skipHeld) return;
+  // Voices lie in the game folder, which the file resolver takes paths relative to.
+  const std::string path = Format("SOUND\\VOICE\\%.*s.ogg", static_cast<int>(name.size()), name.data());
+  COGGSTREAM& voice = g_voice[player];
+  if (voice.Open(path) == 0) {
+    voice.SetVolume(VoiceVolumeOf(g_systemData));
+    voice.Play(false);
+    ScriptLog(Format("voice play : %s", path.c_str()));
+  } else {
+    ScriptLog(Format("voice play failed. (HDD): %s", path.c_str()));
   }
 }
 

@@ -13,7 +13,9 @@
 #include "script/cscript.h"
 #include "script/cstage.h"
 #include "script/ctextbox.h"
+#include "script/messagehistory.h"
 #include "script/savedata.h"
+#include "script/voicequeue.h"
 
 struct ScreenRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -92,6 +94,10 @@ class CINTERPRETER {
   uint8_t rollback = 1;
   // The level of a `@textwindow show` fade; the command starts it at 0.
   int32_t windowFadeLevel = 0;
+  // The messages shown so far, for the history screen.
+  CMESSAGEHISTORY history;
+  // The current message's voices, one per page.
+  CVOICEQUEUE voices;
   std::map<std::string, int32_t> readLines;
   // Milliseconds of the current frame, set by the adventure object before the steps run.
   int32_t frameMs = 0;
@@ -140,8 +146,9 @@ class CINTERPRETER {
   virtual void ReturnToTitle() = 0;
   // The CG list: false when `name` is not in it, else `seen` tells its flag.
   virtual bool LookUpCg(std::string_view name, bool& seen) { (void)name, (void)seen; return false; }
-  // The message's voices for the page about to be typed.
-  virtual void StartVoices() {}
+  // The message's voices for the page about to be typed: the next name of the queue on the next
+  // voice player (unless the skip button is held), while voices are switched on.
+  virtual void StartVoices();
   // Settings the steps read.
   virtual int32_t TextSpeed() const = 0;
   virtual int32_t AutoSpeed() const = 0;
