@@ -68,6 +68,8 @@ const GeneratedFile kGenerated[] = {
     {"system/TEXTBOX/glyph.bmp", demo::GlyphSheetBmp},
     {"system/SYSTEM/dialog_base1.png", demo::DialogPng},
     {"system/SYSTEM/menu.png", demo::MenuPng},
+    {"system/SYSTEM/icon.png", demo::IconPng},
+    {"system/SYSTEM/cursor.png", demo::CursorPng},
     {"system/SYSTEM/blank.png", demo::BlankPng},
     {"system/SYSTEM/TITLE/0.png", TitleLabelPng<0>},
     {"system/SYSTEM/TITLE/1.png", TitleLabelPng<1>},

@@ -487,7 +487,53 @@ std::vector<uint8_t> DrawTitleLabel(int index) {
   return Encode(c);
 }
 
+// ---- Window icon and mouse cursor ----------------------------------------------------------
+
+// Signed distance to a four-pointed star centred at (cx, cy): the shape |x|^p + |y|^p <= r^p with
+// p below 1 gives concave sides between the points.
+float StarShape(float px, float py, float cx, float cy, float radius) {
+  const float x = std::abs(px - cx) / radius, y = std::abs(py - cy) / radius;
+  const float v = std::pow(x, 0.55f) + std::pow(y, 0.55f);
+  return (v - 1.0f) * radius * 0.5f;
+}
+
+// The window icon, 64 × 64: a shard of starlight in a gold ring on a night-blue disc.
+std::vector<uint8_t> DrawIcon() {
+  Canvas c(64, 64);
+  const float cx = 32, cy = 32;
+  auto disc = [=](float px, float py) { return std::hypot(px - cx, py - cy) - 30.0f; };
+  Fill(c, 0, 0, 64, 64, [&](float px, float py) { return Inside(disc(px, py)); }, [=](float px, float py) {
+    return Mix(Rgb(0x2A3766), Rgb(0x0A0C1E), std::hypot(px - cx, py - cy - 8.0f) / 34.0f);
+  });
+  Fill(c, 0, 0, 64, 64, [&](float px, float py) { return Band(disc(px, py), 3.0f); }, Vertical(kGoldTop, kGoldBottom, 2, 62));
+  Fill(c, 0, 0, 64, 64, [&](float px, float py) { return 0.6f * Inside(StarShape(px, py, cx, cy, 24.0f) - 2.0f); },
+       Solid(Rgb(0x9FD8FF, 0.5f)));
+  Fill(c, 0, 0, 64, 64, [&](float px, float py) { return Inside(StarShape(px, py, cx, cy, 21.0f)); }, [=](float px, float py) {
+    return Mix(kWhite, Rgb(0xBFE6FF), std::hypot(px - cx, py - cy) / 16.0f);
+  });
+  return Encode(c);
+}
+
+// The mouse cursor, 32 × 32: a gold arrow with a dark edge, its tip at the top-left pixel.
+std::vector<uint8_t> DrawCursor() {
+  Canvas c(32, 32);
+  // The arrow: tip at (0.5, 0.5), edges down to (0.5, 20) and across to (14, 14), a short tail.
+  auto arrow = [](float x, float y, float grow) {
+    const bool body = x >= 0.5f - grow && y >= x - 0.5f * 0.0f - grow && x <= 0.5f + (y - 0.5f) * 0.68f + grow && y <= 20.0f + grow - (x - 0.5f) * 0.42f;
+    const bool tail = std::abs((x - 4.5f) - (y - 14.0f) * 0.42f) <= 1.8f + grow && y >= 13.0f && y <= 24.0f + grow;
+    return body || tail;
+  };
+  Fill(c, 0, 0, 32, 32, [&](float px, float py) { return Supersample([&](float x, float y) { return arrow(x, y, 1.2f); }, px, py, 8); },
+       Solid(kNight));
+  Fill(c, 0, 0, 32, 32, [&](float px, float py) { return Supersample([&](float x, float y) { return arrow(x, y, 0.0f); }, px, py, 8); },
+       Vertical(kGoldTop, kGoldBottom, 0, 24));
+  return Encode(c);
+}
+
 }  // namespace
+
+std::vector<uint8_t> IconPng() { return Guarded("icon.png", DrawIcon); }
+std::vector<uint8_t> CursorPng() { return Guarded("cursor.png", DrawCursor); }
 
 std::vector<uint8_t> DialogPng() { return Guarded("dialog_base1.png", DrawDialog); }
 std::vector<uint8_t> MenuPng() { return Guarded("menu.png", DrawMenu); }

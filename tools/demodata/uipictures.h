@@ -12,6 +12,10 @@ namespace demo {
 std::vector<uint8_t> DialogPng();
 // "SYSTEM\menu.png", 256 × 256, to the layout of adv/systemimages.h.
 std::vector<uint8_t> MenuPng();
+// "SYSTEM\icon.png", 64 × 64, the window's icon; "SYSTEM\cursor.png", 32 × 32, the mouse
+// cursor with its hot spot at the top-left pixel.
+std::vector<uint8_t> IconPng();
+std::vector<uint8_t> CursorPng();
 // "SYSTEM\blank.png": 800 × 600 opaque black.
 std::vector<uint8_t> BlankPng();
 
