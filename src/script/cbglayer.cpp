@@ -35,6 +35,16 @@ void CBGLAYER::Blank(int buffer) {
   path_[buffer].clear();
 }
 
+void CBGLAYER::SetPicture(int buffer, const CIMAGE& picture, std::string_view path) {
+  buffer &= 1;
+  if (picture.Width() <= 0) {
+    Blank(buffer);
+    return;
+  }
+  picture_[buffer].Load(picture);
+  path_[buffer] = path;
+}
+
 bool CBGLAYER::SubBGLoadFromPNG(int buffer, std::string_view path) {
   buffer &= 1;
   if (!path.empty() && path == path_[buffer]) {

@@ -24,6 +24,8 @@ class CBGLAYER {
   bool SubBGLoadFromPNG(int buffer, std::string_view path);
   // A black buffer that holds no picture.
   void Blank(int buffer);
+  // A picture already decoded, under `path` for the cache.
+  void SetPicture(int buffer, const CIMAGE& picture, std::string_view path);
 
   // Shows the hidden buffer: at once below 2 ms, else a cross-fade of ms.
   void Change(int32_t ms);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "media/cpack.h"
 #include "script/savedata.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
 bool CSTAGE::Create(gfx::Device* device) {
   device_ = device;
   effects.Create();
+  if (blank_.LoadPNG(kBlankPicture, g_packSystem) != 0) blank_.Free();
   const bool bgMade = bg.Create(device);
   const bool chrMade = chr.Create(device);
   return bgMade && chrMade;
@@ -29,9 +31,8 @@ void CSTAGE::StopAnimations() {
 void CSTAGE::ResetForNewStory() {
   StopAnimations();
   bg.SetFront(0);
-  for (int b = 0; b < 2; ++b) {
-    if (bg.Path(b) != kBlankPicture && !bg.SubBGLoadFromPNG(b, kBlankPicture)) bg.Blank(b);
-  }
+  ShowBlank(0);
+  ShowBlank(1);
   chr.Clear();
 }
 
@@ -92,12 +93,16 @@ void CSTAGE::DrawOverlays(const StageClock& clock) {
   if (effects.Step(clock)) {
     // The screen is covered: what lies beneath goes, and the story hides its window.
     bg.Stop();
-    if (!bg.SubBGLoadFromPNG(bg.Front(), kBlankPicture)) bg.Blank(bg.Front());
+    ShowBlank(bg.Front());
     chr.ResetSlots();
     rasterBg_ = rasterChr_ = false;
     outEnded_ = true;
   }
   effects.Draw(device_);
+}
+
+void CSTAGE::ShowBlank(int buffer) {
+  if (bg.Path(buffer) != kBlankPicture) bg.SetPicture(buffer, blank_, kBlankPicture);
 }
 
 void CSTAGE::AdvanceAnimation(uint32_t nowMs) { chr.AdvanceAnimation(nowMs); }

@@ -62,7 +62,12 @@ class CSTAGE {
  private:
   void StepRaster(int32_t frameMs);
 
+  // Shows the blank picture in a background buffer.
+  void ShowBlank(int buffer);
+
   gfx::Device* device_ = nullptr;
+  // The blank picture, decoded once, so covering the screen needs no file.
+  CIMAGE blank_;
   bool rasterBg_ = false, rasterChr_ = false;
   int32_t rasterStep_ = 0, rasterAmplitude_ = 0, rasterRemaining_ = 0, rasterSpeed_ = 0;
   double rasterLevel_ = 0;  // amplitude in thousandths of a pixel
