@@ -1,0 +1,765 @@
+#include "lint.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "argshapes.h"
+#include "platform/encoding.h"
+#include "platform/file.h"
+#include "script/commandtable.h"
+#include "script/cscript.h"
+
+namespace lint {
+
+namespace {
+
+// Limits of the text window and the name table, as the engine applies them.
+constexpr int kMessageLines = 3;
+constexpr int kLineChars = 30;
+constexpr int kNameChars = 7;
+constexpr int kNameEntries = 128;
+constexpr int kVoices = 16;
+constexpr int kChoices = 4;
+constexpr std::size_t kCommentBytes = 62;
+
+struct Tok {
+  std::string_view text;
+  int line = 0;
+};
+
+bool Blank(std::string_view t) { return t.empty() || t == "\n" || t == "\r"; }
+
+bool Digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number with an optional sign; large values saturate, which keeps range tests right.
+bool Integer(std::string_view s, long long& value) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (!Digits(s)) return false;
+  long long v = 0;
+  for (char c : s) v = std::min(v * 10 + (c - '0'), 1'000'000'000'000LL);
+  value = negative ? -v : v;
+  return true;
+}
+
+int CountChars(std::string_view text) {
+  int n = 0;
+  for (std::size_t i = 0; i < text.size(); i += enc::CharLength(text.substr(i))) ++n;
+  return n;
+}
+
+std::string Show(std::string_view token) { return ShowToken(token, false); }
+
+std::string Q(std::string_view token) { return "'" + Show(token) + "'"; }
+
+std::string Form(const Shape& shape) {
+  std::string form;
+  for (int i = 0; i < shape.fieldCount; ++i) {
+    if (i) form += ',';
+    form += FieldName(shape.fields[i]);
+  }
+  return form;
+}
+
+template <std::size_t N>
+bool OneOf(std::string_view text, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), text) != std::end(words);
+}
+
+std::string Joined(std::initializer_list<std::string_view> words) {
+  std::string s;
+  for (std::string_view w : words) s += std::string(s.empty() ? "" : ", ") + std::string(w);
+  return s;
+}
+
+bool ScriptExists(const Context& context, const std::string& path) {
+  if (context.scripts) return context.scripts->GetSize(path) > 0;
+  std::string_view rest = path;
+  if (rest.substr(0, 4) == "SCP\\") rest.remove_prefix(4);
+  auto native = fs::Resolve(rest, context.scriptDir);
+  if (!native || fs::IsDir(*native)) return false;
+  fs::File file;
+  return file.Open(*native) && file.Size() > 0;
+}
+
+class Linter {
+ public:
+  Linter(std::vector<Tok> tokens, const Context& context) : toks_(std::move(tokens)), context_(context) {}
+
+  std::vector<Diagnostic> Run() {
+    for (;;) {
+      const std::size_t at = i_;
+      const Tok& t = Next();
+      if (t.text == "EOF") break;
+      if (Blank(t.text)) continue;
+      if (t.text == "}else{") {
+        Else(at);
+        continue;
+      }
+      if (t.text == "}") {
+        Close(at);
+        continue;
+      }
+      const CommandRow* row = FindCommand(t.text);
+      const Shape* shape = row ? FindShape(row->word) : FindShape(t.text);
+      if (!shape) {
+        // A word of the engine's table that this tool does not describe takes nothing more.
+        if (!row && t.text.back() != ':') Error(t.line, "unknown word " + Q(t.text));
+        continue;
+      }
+      Command(t, *shape);
+    }
+    for (const IfBlock& b : ifs_) Error(b.line, "if( without its closing }");
+    if (flagOpen_) Error(flagLine_, "#if without #endif");
+    std::stable_sort(out_.begin(), out_.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+    return std::move(out_);
+  }
+
+ private:
+  struct IfBlock {
+    int line = 0;
+    std::size_t thenStart = 0;
+    bool hasElse = false;
+    std::size_t elseAt = 0;  // the "}else{" token
+  };
+
+  const Tok& Peek() const { return toks_[std::min(i_, toks_.size() - 1)]; }
+  const Tok& Next() {
+    const Tok& t = Peek();
+    if (i_ < toks_.size() - 1) ++i_;
+    return t;
+  }
+  void SkipBlanks() {
+    while (Peek().text != "EOF" && Blank(Peek().text)) Next();
+  }
+
+  void Error(int line, std::string text) { out_.push_back({line, std::move(text)}); }
+
+  // A word that ends a block whose closing brace is missing.
+  static bool StartsCommand(std::string_view t) {
+    if (t == "}else{" || t == "EOF" || t.substr(0, 3) == "if(") return true;
+    if (t.empty() || (t[0] != '@' && t[0] != '#')) return false;
+    return FindCommand(t) != nullptr || FindShape(t) != nullptr;
+  }
+
+  void Command(const Tok& t, const Shape& shape) {
+    switch (shape.block) {
+      case Block::kNone: Arguments(t, shape); return;
+      case Block::kCondition: Condition(t); return;
+      case Block::kVariable: Variable(t); return;
+      case Block::kText: Text(t); return;
+      case Block::kDefText: DefText(t); return;
+      case Block::kSelect: Select(t); return;
+      case Block::kBattleSelect: BattleSelect(t); return;
+      case Block::kFlagIf: FlagIf(t); return;
+      case Block::kFlagEndif:
+        if (!flagOpen_) Error(t.line, "#endif without #if");
+        flagOpen_ = false;
+        return;
+    }
+  }
+
+  // --- one argument token of comma-separated fields ---
+
+  void Arguments(const Tok& t, const Shape& shape) {
+    if (shape.fieldCount == 0) return;
+    const Tok& a = Next();
+    const std::string word = Show(t.text);
+    if (Blank(a.text) || a.text == "EOF") {
+      Error(t.line, word + ": missing argument (" + Form(shape) + ")");
+      return;
+    }
+    // As the engine splits: the last field takes the rest, commas and all.
+    std::string_view fields[4];
+    int count = 0;
+    std::string_view rest = a.text;
+    while (count < shape.fieldCount - 1) {
+      std::size_t comma = rest.find(',');
+      if (comma == std::string_view::npos) break;
+      fields[count++] = rest.substr(0, comma);
+      rest.remove_prefix(comma + 1);
+    }
+    fields[count++] = rest;
+    const std::string head = word + " " + Show(a.text) + ": ";
+    if (count < shape.fieldCount) {
+      Error(a.line, head + "expects " + Form(shape));
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::string problem = FieldProblem(shape.fields[i], fields[i]);
+      if (!problem.empty()) {
+        Error(a.line, head + problem);
+        return;
+      }
+    }
+    if (shape.word == "@SET_COMMENT") {
+      std::string_view c = a.text;
+      if (c.size() >= 2 && c.front() == '"' && c.back() == '"') c = c.substr(1, c.size() - 2);
+      if (c.size() > kCommentBytes) Error(a.line, head + "a save comment holds at most 62 bytes");
+    }
+    if (shape.resource != Resource::kNone && context_.game) CheckResource(a.line, shape.resource, fields[count - 1]);
+  }
+
+  std::string FieldProblem(Field field, std::string_view f) {
+    static constexpr std::string_view kSlots[] = {"A", "B", "C", "AB", "AC", "BC", "ABC"};
+    static constexpr std::string_view kSides[] = {"top", "bottom", "left", "right"};
+    static constexpr std::string_view kScrolls[] = {"up", "down", "left", "right"};
+    long long v = 0;
+    auto range = [&](long long lo, long long hi, const char* what) -> std::string {
+      if (!Integer(f, v)) return Q(f) + " is not a number";
+      if (v < lo || v > hi) return std::string(what) + " " + std::to_string(v) + " is not " + std::to_string(lo) + " to " + std::to_string(hi);
+      return {};
+    };
+    switch (field) {
+      case Field::kSlot:
+        return f == "A" || f == "B" || f == "C" ? std::string() : Q(f) + " is not a slot (A, B or C)";
+      case Field::kSlots:
+        return OneOf(f, kSlots) ? std::string() : Q(f) + " is not a slot or slots (A, B, C, AB, AC, BC, ABC)";
+      case Field::kSide:
+        return OneOf(f, kSides) ? std::string() : Q(f) + " is not one of " + Joined({"top", "bottom", "left", "right"});
+      case Field::kScroll:
+        return OneOf(f, kScrolls) ? std::string() : Q(f) + " is not one of " + Joined({"up", "down", "left", "right"});
+      case Field::kQuake: return f == "ver" || f == "hor" ? std::string() : Q(f) + " is not ver or hor";
+      case Field::kOnOff: return f == "on" || f == "off" ? std::string() : Q(f) + " is not on or off";
+      case Field::kShowHide: return f == "show" || f == "hide" ? std::string() : Q(f) + " is not show or hide";
+      case Field::kPosition: return range(0, 4, "position");
+      case Field::kMs:
+        if (!Integer(f, v)) return Q(f) + " is not a number";
+        return v < 0 ? "negative duration " + std::to_string(v) : std::string();
+      case Field::kNumber: return Integer(f, v) ? std::string() : Q(f) + " is not a number";
+      case Field::kCount: return range(0, 1'000'000'000'000LL, "value");
+      case Field::kLevel: return range(0, 100, "volume");
+      case Field::kChannel:
+        if (!Digits(f)) return Q(f) + " is not a channel (0 to 7)";
+        return range(0, 7, "channel");
+      case Field::kAnimeEntry: return range(0, 31, "entry");
+      case Field::kPattern: return range(0, 3, "pattern");
+      case Field::kOmoide: return range(1, 20, "flag");
+      case Field::kFile: return f.empty() ? "missing file name" : std::string();
+      case Field::kAny: return {};
+      case Field::kScript: {
+        std::string path = "SCP\\" + std::string(f);
+        if (f.find(".scp") == std::string_view::npos) path += ".scp";
+        return ScriptExists(context_, path) ? std::string() : "script " + Show(path) + " not found";
+      }
+      case Field::kLabel:
+        if (f.size() < 2 || f[0] != '*') return Q(f) + " is not a label reference (*name)";
+        return LabelExists(f) ? std::string() : "label " + Show(f) + " not found";
+    }
+    return {};
+  }
+
+  bool LabelExists(std::string_view reference) const {
+    std::string target(reference.substr(1));
+    target += ':';
+    return std::any_of(toks_.begin(), toks_.end(), [&](const Tok& t) { return t.text == target; });
+  }
+
+  // A choice target: "*label" in this script, or another script.
+  void Target(int line, std::string_view target) {
+    if (target.empty()) {
+      Error(line, "choice without a target");
+    } else if (target[0] == '*') {
+      if (!LabelExists(target)) Error(line, "label " + Show(target) + " not found");
+    } else {
+      std::string path = "SCP\\" + std::string(target) + ".scp";
+      if (!ScriptExists(context_, path)) Error(line, "script " + Show(path) + " not found");
+    }
+  }
+
+  // --- pictures, sounds and movies of the game ---
+
+  void InPackage(int line, const CPACK& pack, bool open, const char* packName, const std::string& path) {
+    const int32_t size = open ? pack.GetSize(path) : -1;
+    if (size < 0) {
+      Error(line, Show(path) + " not found in " + packName);
+    } else if (size == 0) {
+      Error(line, Show(path) + " is empty in " + packName);
+    }
+  }
+
+  void Loose(int line, const std::string& path) {
+    auto native = fs::Resolve(path, context_.game->dir);
+    if (!native || fs::IsDir(*native)) Error(line, Show(path) + " not found in the game folder");
+  }
+
+  void CheckResource(int line, lint::Resource kind, std::string_view file) {
+    const Game& g = *context_.game;
+    const std::string name(file);
+    switch (kind) {
+      case Resource::kBg: {
+        const std::string path = "BG\\" + name;
+        if (path.find("SYSTEM") != std::string::npos) {
+          InPackage(line, g.system, g.hasSystem, "system.pkd", path);
+        } else {
+          InPackage(line, g.bg, g.hasBg, "bg.pkd", path);
+        }
+        return;
+      }
+      case Resource::kChr: InPackage(line, g.chr, g.hasChr, "chr.pkd", "CHR\\" + name); return;
+      case Resource::kFont: InPackage(line, g.system, g.hasSystem, "system.pkd", "textbox\\" + name); return;
+      case Resource::kSe: Loose(line, "SOUND\\SE\\" + name); return;
+      case Resource::kBgm: Loose(line, "SOUND\\BGM\\" + name); return;
+      case Resource::kMovie: {
+        // The engine drops the last four characters, the extension, and opens the rest.
+        if (name.size() <= 4) {
+          Error(line, "movie name " + Q(name) + " has nothing before its four-character extension");
+          return;
+        }
+        const std::string stem = name.substr(0, name.size() - 4);
+        Loose(line, "DATA\\1\\" + stem);
+        Loose(line, "DATA\\2\\" + stem);
+        return;
+      }
+      case Resource::kNone: return;
+    }
+  }
+
+  // --- blocks ---
+
+  // The "{" that opens a block, on a line of its own after the command. Not consumed when
+  // missing, so the lines that follow are still read.
+  bool Open(const Tok& t, const std::string& word) {
+    const std::size_t keep = i_;
+    SkipBlanks();
+    if (Peek().text == "{") {
+      Next();
+      return true;
+    }
+    i_ = keep;
+    Error(t.line, word + " without { (a line holding only {)");
+    return false;
+  }
+
+  void Text(const Tok& t) {
+    const std::size_t at = t.text.find("@text,");
+    const std::string word = Show(t.text);
+    if (at > 0) Error(t.line, Q(t.text) + ": text before @text,");
+    std::string_view rest = t.text.substr(at + 6);
+    const std::size_t comma = rest.find(',');
+    const std::string_view number = rest.substr(0, comma);
+    long long n = -1;
+    if (!Digits(number) || !Integer(number, n) || n >= kNameEntries) {
+      Error(t.line, word + ": name number " + Q(number) + " is not 0 to 127");
+    }
+    if (comma != std::string_view::npos) Voices(t.line, word, rest.substr(comma + 1));
+
+    const bool opened = Open(t, "@text");
+    if (opened) {
+      // The engine drops the token right after "{", so "{" must end its line.
+      const Tok& after = Peek();
+      if (after.text != "\n" && after.text != "EOF") {
+        Error(after.line, "text after { is dropped: { must stand alone on its line");
+        Next();
+      }
+    }
+    int lines = 0;
+    int lastLine = -1;
+    for (;;) {
+      const Tok& l = Peek();
+      if (l.text == "\n") {
+        Next();
+        continue;
+      }
+      if (l.text == "}" || l.text == "},nowait") {
+        Next();
+        return;
+      }
+      if (!l.text.empty() && l.text[0] == '}') {
+        Next();
+        Error(l.line, Q(l.text) + " does not close @text: } or },nowait");
+        return;
+      }
+      if (StartsCommand(l.text)) {
+        if (opened) Error(t.line, "@text without } (a line holding only } or },nowait)");
+        return;
+      }
+      Next();
+      if (l.line == lastLine) {
+        Error(l.line, l.text.empty() ? "a blank at the end of a message line makes an empty line of its own"
+                                     : "two message lines on one source line: quote a line that holds blanks");
+      }
+      lastLine = l.line;
+      if (++lines == kMessageLines + 1) Error(l.line, "more than three lines in one message");
+      const int chars = CountChars(l.text);
+      if (chars > kLineChars) {
+        Error(l.line, "message line of " + std::to_string(chars) + " characters (at most 30, quotes included)");
+      }
+    }
+  }
+
+  void Voices(int line, const std::string& word, std::string_view list) {
+    int count = 0;
+    for (;;) {
+      const std::size_t comma = list.find(',');
+      const std::string_view voice = list.substr(0, comma);
+      if (++count == kVoices + 1) Error(line, word + ": more than 16 voices");
+      if (!voice.empty() && context_.game) Loose(line, "SOUND\\VOICE\\" + std::string(voice) + ".ogg");
+      if (comma == std::string_view::npos) break;
+      list.remove_prefix(comma + 1);
+    }
+  }
+
+  void DefText(const Tok& t) {
+    const bool opened = Open(t, "@def_text");
+    for (;;) {
+      SkipBlanks();
+      const Tok& first = Peek();
+      if (first.text == "}") {
+        Next();
+        return;
+      }
+      if (StartsCommand(first.text)) {
+        if (opened) Error(t.line, "@def_text without }");
+        return;
+      }
+      std::vector<std::string_view> fields;
+      const int line = first.line;
+      while (Peek().text != "\n" && Peek().text != "EOF") fields.push_back(Next().text);
+      std::string entry;
+      for (std::string_view f : fields) entry += (entry.empty() ? "" : " ") + Show(f);
+      if (fields.size() != 4) {
+        Error(line, "@def_text entry '" + entry + "': expects number, name, colour, on|off");
+        continue;
+      }
+      long long n = -1;
+      if (!Digits(fields[0]) || !Integer(fields[0], n) || n >= kNameEntries) {
+        Error(line, "@def_text entry '" + entry + "': name number " + Q(fields[0]) + " is not 0 to 127");
+      }
+      if (CountChars(fields[1]) > kNameChars) {
+        Error(line, "@def_text entry '" + entry + "': a name holds at most 7 characters");
+      }
+      const bool hex = !fields[2].empty() && fields[2].size() <= 4 &&
+                       fields[2].find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
+      if (!hex) Error(line, "@def_text entry '" + entry + "': colour " + Q(fields[2]) + " is not 1 to 4 hex digits");
+      static constexpr std::string_view kPlate[] = {"on", "ON", "On", "off", "OFF", "Off"};
+      if (!OneOf(fields[3], kPlate)) Error(line, "@def_text entry '" + entry + "': " + Q(fields[3]) + " is not on or off");
+    }
+  }
+
+  void Select(const Tok& t) {
+    const bool opened = Open(t, "@select");
+    int choices = 0;
+    for (;;) {
+      SkipBlanks();
+      const Tok& c = Peek();
+      if (c.text == "}") {
+        Next();
+        break;
+      }
+      if (StartsCommand(c.text)) {
+        if (opened) Error(t.line, "@select without }");
+        break;
+      }
+      Next();
+      const std::size_t comma = c.text.find(',');
+      if (comma == std::string_view::npos) {
+        Error(c.line, "choice " + Q(c.text) + " has no ,target (quote a text that holds blanks)");
+        continue;
+      }
+      if (++choices == kChoices + 1) Error(c.line, "more than four choices");
+      Target(c.line, c.text.substr(comma + 1));
+    }
+    if (choices == 0) Error(t.line, "@select without choices");
+  }
+
+  void BattleSelect(const Tok& t) {
+    const bool opened = Open(t, "@battle_select");
+    int choices = 0;
+    for (;;) {
+      SkipBlanks();
+      const Tok& c = Peek();
+      if (c.text.find("},") != std::string_view::npos) {
+        Next();
+        // "},seconds,target": the time limit and where the story goes when it runs out.
+        std::string_view rest = c.text.substr(c.text.find("},") + 2);
+        const std::size_t comma = rest.find(',');
+        long long seconds = 0;
+        if (comma == std::string_view::npos) {
+          Error(c.line, Q(c.text) + ": expects },seconds,target");
+        } else if (!Integer(rest.substr(0, comma), seconds) || seconds <= 0) {
+          Error(c.line, Q(c.text) + ": the time limit " + Q(rest.substr(0, comma)) + " is not a number of seconds above 0");
+        } else {
+          Target(c.line, rest.substr(comma + 1));
+        }
+        break;
+      }
+      if (c.text == "}") {
+        Next();
+        Error(c.line, "@battle_select ends with },seconds,target, not }");
+        break;
+      }
+      if (StartsCommand(c.text)) {
+        if (opened) Error(t.line, "@battle_select without },seconds,target");
+        break;
+      }
+      Next();
+      const std::size_t first = c.text.find(',');
+      const std::size_t second = first == std::string_view::npos ? first : c.text.find(',', first + 1);
+      if (second == std::string_view::npos) {
+        Error(c.line, "choice " + Q(c.text) + ": expects text,target,value");
+        continue;
+      }
+      if (++choices == kChoices + 1) Error(c.line, "more than four choices");
+      std::string_view value = c.text.substr(second + 1);
+      value = value.substr(0, value.find(','));
+      long long v = 0;
+      if (!Integer(value, v)) Error(c.line, "choice " + Q(c.text) + ": the needed value " + Q(value) + " is not a number");
+      Target(c.line, c.text.substr(first + 1, second - first - 1));
+    }
+    if (choices == 0) Error(t.line, "@battle_select without choices");
+  }
+
+  // --- variables and conditions ---
+
+  // What is wrong with a variable reference ("" when nothing); `suffix` is what follows "]".
+  static std::string VariableProblem(std::string_view text, std::string_view& suffix) {
+    int max = 100;
+    std::size_t prefix = 1;
+    if (text.substr(0, 4) == "$FAV") {
+      max = 5;
+      prefix = 4;
+    } else if (text.substr(0, 4) == "$SYS") {
+      max = 32;
+      prefix = 4;
+    }
+    const std::size_t open = text.find('[');
+    if (open == std::string_view::npos) return Q(text) + ": variable without [";
+    if (open != prefix) return Q(text) + " is not a variable ($[n], $FAV[n] or $SYS[n])";
+    const std::size_t close = text.find(']', open + 1);
+    if (close == std::string_view::npos) return Q(text) + ": variable without ]";
+    const std::string_view index = text.substr(open + 1, close - open - 1);
+    long long n = 0;
+    if (!Digits(index) || !Integer(index, n)) return Q(text) + ": index " + Q(index) + " is not a number";
+    if (n > max) return Q(text) + ": index " + std::to_string(n) + " is above " + std::to_string(max);
+    suffix = text.substr(close + 1);
+    return {};
+  }
+
+  void Variable(const Tok& t) {
+    std::string_view suffix;
+    std::string problem = VariableProblem(t.text, suffix);
+    if (!problem.empty()) {
+      Error(t.line, problem);
+      // The engine drops the statement with its "= value".
+      if (t.text.find("++", 1) == std::string_view::npos && t.text.find("--", 1) == std::string_view::npos &&
+          Peek().text == "=") {
+        Next();
+        Next();
+      }
+      return;
+    }
+    if (suffix == "++" || suffix == "--") return;
+    if (!suffix.empty()) {
+      Error(t.line, Q(t.text) + ": expects ++, -- or = value");
+      return;
+    }
+    if (Peek().text != "=") {
+      Error(t.line, Q(t.text) + ": expects ++, -- or = value (with blanks around =)");
+      return;
+    }
+    Next();
+    const Tok& v = Next();
+    if (Blank(v.text) || v.text == "EOF") {
+      Error(t.line, Q(t.text) + " =: missing value");
+    } else if (!Digits(v.text)) {
+      Error(v.line, Q(t.text) + " = " + Show(v.text) + ": the value must be decimal digits (no sign, no variable)");
+    }
+  }
+
+  void Condition(const Tok& t) {
+    if (t.text.size() > 3) Error(t.line, Q(t.text) + ": text right after if( is not read; put a blank after if(");
+    std::vector<std::string_view> queue;
+    int depth = 0;
+    bool closed = false;
+    for (;;) {
+      const Tok& c = Peek();
+      if (c.text == "){") {
+        Next();
+        closed = true;
+        break;
+      }
+      if (c.text == "\n" || c.text == "EOF") break;
+      Next();
+      if (c.text == "(") {
+        ++depth;
+      } else if (c.text == ")") {
+        if (--depth < 0) Error(c.line, "too many ) in the condition");
+      } else if (!c.text.empty()) {
+        queue.push_back(c.text);
+      }
+    }
+    if (!closed) Error(t.line, "if( without ){ on its line");
+    if (queue.empty()) {
+      Error(t.line, "if( without a condition");
+    } else {
+      for (std::size_t k = 0; k < queue.size(); ++k) {
+        std::string_view q = queue[k];
+        if (k % 2 == 1) {
+          if (q != "==" && q != "<" && q != ">") Error(t.line, Q(q) + " is not a comparison (==, < or >)");
+        } else if (q.find('$') != std::string_view::npos) {
+          std::string_view suffix;
+          std::string problem = VariableProblem(q, suffix);
+          if (problem.empty() && !suffix.empty()) problem = Q(q) + " is not a variable";
+          if (!problem.empty()) Error(t.line, problem);
+        } else if (!Digits(q)) {
+          Error(t.line, "operand " + Q(q) + " is not a number or a variable");
+        }
+      }
+      if (queue.size() % 2 == 0) Error(t.line, "the condition ends with a comparison and no operand");
+    }
+    ifs_.push_back({t.line, i_, false, 0});
+  }
+
+  void Else(std::size_t at) {
+    const Tok& t = toks_[at];
+    if (ifs_.empty() || ifs_.back().hasElse) {
+      Error(t.line, "}else{ without if(");
+      return;
+    }
+    ifs_.back().hasElse = true;
+    ifs_.back().elseAt = at;
+  }
+
+  void Close(std::size_t at) {
+    if (ifs_.empty()) {
+      Error(toks_[at].line, "} without if(");
+      return;
+    }
+    const IfBlock b = ifs_.back();
+    ifs_.pop_back();
+    // The engine skips a block by looking for the first "}" (or "}else{"), whatever block it
+    // closes; the words after that one run even though their block was to be skipped.
+    SkipCheck(b.line, b.thenStart, b.hasElse ? b.elseAt : at, true, "if the condition fails");
+    if (b.hasElse) SkipCheck(toks_[b.elseAt].line, b.elseAt + 1, at, false, "if the condition holds");
+  }
+
+  void SkipCheck(int line, std::size_t from, std::size_t end, bool elseStops, const char* when) {
+    std::size_t stop = from;
+    while (stop < end && toks_[stop].text != "}" && !(elseStops && toks_[stop].text == "}else{")) ++stop;
+    if (stop >= end) return;
+    for (std::size_t k = stop + 1; k < end; ++k) {
+      std::string_view w = toks_[k].text;
+      if (Blank(w) || w == "}" || w == "}else{") continue;
+      Error(line, std::string(when) + ", the engine's skip ends at the } of line " + std::to_string(toks_[stop].line) +
+                      " and line " + std::to_string(toks_[k].line) + " runs anyway");
+      return;
+    }
+  }
+
+  void FlagIf(const Tok& t) {
+    const Tok& name = Next();
+    if (Blank(name.text) || name.text == "EOF") Error(t.line, "#if: missing CG name");
+    if (flagOpen_) Error(t.line, "#if inside an #if block: the first #endif ends both");
+    flagOpen_ = true;
+    flagLine_ = t.line;
+  }
+
+  std::vector<Tok> toks_;
+  const Context& context_;
+  std::size_t i_ = 0;
+  std::vector<IfBlock> ifs_;
+  bool flagOpen_ = false;
+  int flagLine_ = 0;
+  std::vector<Diagnostic> out_;
+};
+
+// Line ends the reader cannot take: a line feed alone, or a last line without CR LF.
+bool LineEndProblems(const uint8_t* data, std::size_t size, std::vector<Diagnostic>& out) {
+  int line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t p = 0; p < size; ++p) {
+    if (data[p] != '\n') continue;
+    if (p == 0 || data[p - 1] != '\r') {
+      out.push_back({line, "line ends in LF alone: scripts need CR LF line ends (nothing else checked)"});
+      return true;
+    }
+    ++line;
+    lineStart = p + 1;
+  }
+  std::string_view last(reinterpret_cast<const char*>(data) + lineStart, size - lineStart);
+  const std::size_t first = last.find_first_not_of(" \t");
+  if (first != std::string_view::npos && last.substr(first, 2) != "//") {
+    out.push_back({line, "the last line has no CR LF: the engine drops its last word"});
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Game::Open(const std::string& gameDir, std::string* error) {
+  dir = gameDir;
+  if (!fs::IsDir(gameDir)) {
+    if (error) *error = gameDir + " is not a folder";
+    return false;
+  }
+  auto open = [&](CPACK& pack, const char* name) {
+    auto native = fs::Resolve(name, gameDir);
+    return native && pack.OpenFile(*native);
+  };
+  hasSystem = open(system, "system.pkd");
+  hasBg = open(bg, "bg.pkd");
+  hasChr = open(chr, "chr.pkd");
+  return true;
+}
+
+std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context) {
+  std::vector<Diagnostic> out;
+  if (LineEndProblems(data, size, out)) return out;
+  CSCRIPT script;
+  script.LoadFromMemory(name, data, size);
+  std::vector<Tok> tokens;
+  // Each line end that yields tokens leaves a marker naming the line after it, whether or not
+  // that line holds anything. So the reader's number is that of the line after the last line
+  // with words, and lags behind after blank and comment lines. Line e has words exactly when a
+  // marker names e + 1; a token's own line is the first such line at or after the reader's.
+  std::vector<int> wordLines;
+  int last = script.GetLine();
+  for (;;) {
+    std::string_view t = script.GetToken();
+    if (script.GetLine() != last) {
+      last = script.GetLine();
+      wordLines.push_back(last - 1);
+    }
+    tokens.push_back({t, last});
+    if (t == "EOF") break;
+  }
+  for (Tok& t : tokens) {
+    auto own = std::lower_bound(wordLines.begin(), wordLines.end(), t.line);
+    if (own != wordLines.end()) t.line = *own;
+  }
+  std::vector<Diagnostic> found = Linter(std::move(tokens), context).Run();
+  out.insert(out.end(), found.begin(), found.end());
+  std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  return out;
+}
+
+std::string ShowToken(std::string_view token, bool escapeBackslash) {
+  std::string out, run;
+  auto flush = [&] {
+    out += enc::Cp932ToUtf8(run);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    char c = token[i];
+    if (enc::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < token.size()) {
+      run += c;
+      run += token[++i];
+    } else if ((c == '\\' && escapeBackslash) || c == '\n' || c == '\r') {
+      flush();
+      out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\r";
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+}  // namespace lint
