@@ -42,7 +42,8 @@ class Story : public Headless {
 };
 
 TEST_F(Story, TheDemoStoryRunsFromTheTitleThroughItsControlFlow) {
-  std::string log = Play(std::string(kStartStory) + "200 tap RETURN\n230 tap RETURN\n", 260);
+  // The skip button (Ctrl) held from the first line takes the story through its messages.
+  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 400);
   EXPECT_TRUE(InOrder(log, {
                                "Load Script [SCP\\startup.scp]",
                                "] システム変数 : $SYS[0] (0) -> (1)",
@@ -58,14 +59,14 @@ TEST_F(Story, TheDemoStoryRunsFromTheTitleThroughItsControlFlow) {
                                "Load Script [SCP\\chapter1.scp]",
                                "ERROR : ラベル *nowhere はスクリプトファイル SCP\\chapter1.scp にありません。",
                            }));
-  // The keywait at the end of the first chapter waits for the click at frame 200, then the
-  // story returns to the title.
+  // The keywait at the end of the first chapter gives way to the skip button, then the story
+  // returns to the title.
   EXPECT_EQ(SystemDat().sys[0], 1);
 }
 
 TEST_F(Story, ASecondGameTakesTheOtherBranchAndStartsFromFreshVariables) {
-  Play(std::string(kStartStory) + "200 tap RETURN\n", 240);
-  std::string log = Play(std::string(kStartStory), 120);
+  Play(std::string(kStartStory) + "40 key LCTRL down\n", 400);
+  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 120);
   EXPECT_TRUE(InOrder(log, {"システム変数 : $SYS[0] (1) -> (2)", "式の結果(false)", "ローカル変数 : $[0] (0) -> (1)"}));
   EXPECT_EQ(SystemDat().sys[0], 2);
 }

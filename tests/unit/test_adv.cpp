@@ -27,7 +27,9 @@ class Adv : public ::testing::Test {
   }
   void TearDown() override {
     adv_.DeviceLost();
-    g_input.Create(&idle_);
+    // The global input keeps pointing at its backend after the fixture is gone.
+    static in::EventInput idle;
+    g_input.Create(&idle);
     g_app.ReleaseDevice();
     g_app.quitRequest = 0;
     g_app.leftClick = g_app.rightClick = 0;
@@ -44,7 +46,7 @@ class Adv : public ::testing::Test {
   }
 
   testing_support::FakeDevice device_;
-  in::EventInput events_, idle_;
+  in::EventInput events_;
   CADV adv_;
 };
 
