@@ -96,6 +96,9 @@ TEST_F(LintTest, ACleanScriptReportsNothing) {
       "\"空白 のある行\"\n"
       "「三十文字ちょうどの行です。あいうえおかきくけこさしすせそ」\n"
       "}\n"
+      "}\n"
+      "if( $[1] == 3 ){\n"
+      "@wait 10\n"
       "}else{\n"
       "@text,0,\n"
       "{\n"
@@ -168,6 +171,8 @@ TEST_F(LintTest, EachFaultIsFoundAtItsLine) {
       {"voice count", "@text,0,a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q\n{\n「あ」\n}\n", 1, "more than 16 voices"},
       {"name table without }", "@def_text\n{\n0 あ FFFF on\n@keywait\n", 1, "@def_text without }"},
       {"name table entry", "@def_text\n{\n0 あ FFFF on\n200 い FFFF on\n}\n", 4, "name number '200' is not 0 to 127"},
+      {"name table short entry", "@def_text\n{\n0 あ FFFF\n1 い FFFF on\n}\n", 3, "expects number, name, colour, on|off"},
+      {"name table trailing blank", "@def_text\n{\n0 あ FFFF on \n1 い FFFF on\n}\n", 3, "a blank at the end of an entry line"},
       {"name table colour", "@def_text\n{\n0 あ white on\n}\n", 3, "colour 'white' is not 1 to 4 hex digits"},
       {"name too long", "@def_text\n{\n0 あいうえおかきく FFFF on\n}\n", 3, "a name holds at most 7 characters"},
       {"choice without }", "a:\n@select\n{\nはい,*a\n", 2, "@select without }"},
@@ -193,6 +198,8 @@ TEST_F(LintTest, EachFaultIsFoundAtItsLine) {
        "the engine's skip ends at the } of line 5 and line 6 runs anyway"},
       {"else part after an inner }", "if( 1 ){\n}else{\n@text,0,\n{\n「あ」\n}\n@keywait\n}\n", 2,
        "if the condition holds, the engine's skip ends at the } of line 6 and line 7 runs anyway"},
+      {"}else{ met as a word", "if( 1 ){\n@text,0,\n{\n「あ」\n}\n}else{\n@keywait\n}\n", 1,
+       "meets the }else{ of line 6 as a word"},
       {"LF line ends", "@keywait\n@keywait\n", 1, "line ends in LF alone", true},
       {"last line without CR LF", "@keywait\r\n@keywait", 2, "the last line has no CR LF", true},
   };

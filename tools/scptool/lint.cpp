@@ -406,10 +406,12 @@ class Linter {
     }
   }
 
+  // Entries are read a word at a time, as the engine reads them: a number and the three words
+  // after it, wherever the line ends fall.
   void DefText(const Tok& t) {
     const bool opened = Open(t, "@def_text");
     for (;;) {
-      SkipBlanks();
+      while (Peek().text == "\n") Next();
       const Tok& first = Peek();
       if (first.text == "}") {
         Next();
@@ -419,27 +421,36 @@ class Linter {
         if (opened) Error(t.line, "@def_text without }");
         return;
       }
-      std::vector<std::string_view> fields;
+      Next();
       const int line = first.line;
-      while (Peek().text != "\n" && Peek().text != "EOF") fields.push_back(Next().text);
-      std::string entry;
-      for (std::string_view f : fields) entry += (entry.empty() ? "" : " ") + Show(f);
-      if (fields.size() != 4) {
-        Error(line, "@def_text entry '" + entry + "': expects number, name, colour, on|off");
+      if (first.text.empty()) {
+        Error(line, "@def_text: a blank at the end of an entry line is read as the next entry's number");
+        continue;
+      }
+      std::string_view fields[4] = {first.text};
+      std::string entry = Show(first.text);
+      int count = 1;
+      while (count < 4) {
+        const std::string_view f = Peek().text;
+        if (f == "\n" || f == "}" || f == "EOF") break;
+        fields[count++] = Next().text;
+        entry += " " + Show(f);
+      }
+      const std::string head = "@def_text entry '" + entry + "': ";
+      if (count < 4) {
+        Error(line, head + "expects number, name, colour, on|off");
         continue;
       }
       long long n = -1;
       if (!Digits(fields[0]) || !Integer(fields[0], n) || n >= kNameEntries) {
-        Error(line, "@def_text entry '" + entry + "': name number " + Q(fields[0]) + " is not 0 to 127");
+        Error(line, head + "name number " + Q(fields[0]) + " is not 0 to 127");
       }
-      if (CountChars(fields[1]) > kNameChars) {
-        Error(line, "@def_text entry '" + entry + "': a name holds at most 7 characters");
-      }
+      if (CountChars(fields[1]) > kNameChars) Error(line, head + "a name holds at most 7 characters");
       const bool hex = !fields[2].empty() && fields[2].size() <= 4 &&
                        fields[2].find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos;
-      if (!hex) Error(line, "@def_text entry '" + entry + "': colour " + Q(fields[2]) + " is not 1 to 4 hex digits");
+      if (!hex) Error(line, head + "colour " + Q(fields[2]) + " is not 1 to 4 hex digits");
       static constexpr std::string_view kPlate[] = {"on", "ON", "On", "off", "OFF", "Off"};
-      if (!OneOf(fields[3], kPlate)) Error(line, "@def_text entry '" + entry + "': " + Q(fields[3]) + " is not on or off");
+      if (!OneOf(fields[3], kPlate)) Error(line, head + Q(fields[3]) + " is not on or off");
     }
   }
 
@@ -636,21 +647,33 @@ class Linter {
     ifs_.pop_back();
     // The engine skips a block by looking for the first "}" (or "}else{"), whatever block it
     // closes; the words after that one run even though their block was to be skipped.
-    SkipCheck(b.line, b.thenStart, b.hasElse ? b.elseAt : at, true, "if the condition fails");
+    const std::size_t thenEnd = b.hasElse ? b.elseAt : at;
+    const std::size_t stop = SkipCheck(b.line, b.thenStart, thenEnd, true, "if the condition fails");
+    if (b.hasElse && stop < thenEnd && !ranAnyway_) {
+      // The "}else{" is then met as a word, and what it does depends on the if( blocks before.
+      Error(b.line, "if the condition fails, the engine's skip ends at the } of line " + std::to_string(toks_[stop].line) +
+                        " and meets the }else{ of line " + std::to_string(toks_[b.elseAt].line) +
+                        " as a word: whether the else part runs depends on earlier if( blocks");
+    }
     if (b.hasElse) SkipCheck(toks_[b.elseAt].line, b.elseAt + 1, at, false, "if the condition holds");
   }
 
-  void SkipCheck(int line, std::size_t from, std::size_t end, bool elseStops, const char* when) {
+  // Where the engine's skip from `from` stops (`end` when the block's own brace); reports words
+  // between that stop and `end`, which run although their block was skipped.
+  std::size_t SkipCheck(int line, std::size_t from, std::size_t end, bool elseStops, const char* when) {
+    ranAnyway_ = false;
     std::size_t stop = from;
     while (stop < end && toks_[stop].text != "}" && !(elseStops && toks_[stop].text == "}else{")) ++stop;
-    if (stop >= end) return;
+    if (stop >= end) return end;
     for (std::size_t k = stop + 1; k < end; ++k) {
       std::string_view w = toks_[k].text;
       if (Blank(w) || w == "}" || w == "}else{") continue;
       Error(line, std::string(when) + ", the engine's skip ends at the } of line " + std::to_string(toks_[stop].line) +
                       " and line " + std::to_string(toks_[k].line) + " runs anyway");
-      return;
+      ranAnyway_ = true;
+      break;
     }
+    return stop;
   }
 
   void FlagIf(const Tok& t) {
@@ -667,6 +690,7 @@ class Linter {
   std::vector<IfBlock> ifs_;
   bool flagOpen_ = false;
   int flagLine_ = 0;
+  bool ranAnyway_ = false;  // the last SkipCheck found words that run anyway
   std::vector<Diagnostic> out_;
 };
 
@@ -733,6 +757,8 @@ std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, s
   for (Tok& t : tokens) {
     auto own = std::lower_bound(wordLines.begin(), wordLines.end(), t.line);
     if (own != wordLines.end()) t.line = *own;
+    // Words before any marker that no line end closed stand on the first line.
+    t.line = std::max(t.line, 1);
   }
   std::vector<Diagnostic> found = Linter(std::move(tokens), context).Run();
   out.insert(out.end(), found.begin(), found.end());
