@@ -41,34 +41,52 @@ class Story : public Headless {
   }
 };
 
-TEST_F(Story, TheDemoStoryRunsFromTheTitleThroughItsControlFlow) {
-  // The skip button (Ctrl) held from the first line takes the story through its messages.
-  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 400);
+// The demo story from the title to its end, the skip button (Ctrl) held from the first line.
+TEST_F(Story, TheDemoStoryPlaysFromTheTitleToItsEnd) {
+  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 1500);
   EXPECT_TRUE(InOrder(log, {
                                "Load Script [SCP\\startup.scp]",
                                "] システム変数 : $SYS[0] (0) -> (1)",
-                               "] ローカル変数 : $[0] (0) -> (0)",
                                "] ローカル変数 : $[10] (0) -> (3)",
                                "if条件分岐",
-                               "式の結果(true)",
-                               "ローカル変数 : $[0] (0) -> (1)",
+                               "式の結果(false)",
+                               "JUMP : ラベル *greeted ",
                                "JUMP : ラベル *dawn ",
                                "ローカル変数 : $[0] (2) -> (3)",
-                               "式の結果(false)",
+                               "SE loaded.. [SOUND\\SE\\se01.wav]",
                                "好感度変数 : $FAV[1] (0) -> (1)",
                                "Load Script [SCP\\chapter1.scp]",
-                               "ERROR : ラベル *nowhere はスクリプトファイル SCP\\chapter1.scp にありません。",
+                               "思い出フラグ[1]を設定しました。",
+                               "JUMP : ラベル *kind ",
+                               "Load Script [SCP\\chapter2.scp]",
+                               "f1add.mpg[0] のムービーをオープンしました。",
+                               "Starting QUIZ MODE",
                            }));
-  // The keywait at the end of the first chapter gives way to the skip button, then the story
-  // returns to the title.
+  // Every word of the demo is known; only labels the story runs into are logged, as designed.
+  const std::string unknown = "そのような命令はありません。(";
+  for (std::size_t at = log.find(unknown); at != std::string::npos; at = log.find(unknown, at + 1)) {
+    const std::size_t close = log.find(")\n", at);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_EQ(log[close - 1], ':') << log.substr(at, close - at + 1);
+  }
   EXPECT_EQ(SystemDat().sys[0], 1);
+  // @QUIT_TO_OP at the end wrote the progress of the last chapter.
+  EXPECT_EQ(ReadBytes(game_ / "text.dat").size() % 36, 0u);
+  EXPECT_GE(ReadBytes(game_ / "text.dat").size(), 3u * 36);
 }
 
-TEST_F(Story, ASecondGameTakesTheOtherBranchAndStartsFromFreshVariables) {
-  Play(std::string(kStartStory) + "40 key LCTRL down\n", 400);
-  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 120);
-  EXPECT_TRUE(InOrder(log, {"システム変数 : $SYS[0] (1) -> (2)", "式の結果(false)", "ローカル変数 : $[0] (0) -> (1)"}));
+TEST_F(Story, ASecondRunTakesTheOtherBranch) {
+  Play(std::string(kStartStory), 300);
+  std::string log = Play(std::string(kStartStory), 300);
+  EXPECT_TRUE(InOrder(log, {"システム変数 : $SYS[0] (1) -> (2)", "式の結果(true)", "JUMP : ラベル *again "}));
   EXPECT_EQ(SystemDat().sys[0], 2);
+}
+
+TEST_F(Story, ANewGameStartsFromFreshVariables) {
+  UseScripts({{"startup.scp", "$[5]++\n$FAV[2]++\n@QUIT_TO_OP\n"}});
+  std::string log = Play(std::string(kStartStory) + "60 tap RETURN\n", 110);
+  EXPECT_TRUE(InOrder(log, {"ローカル変数 : $[5] (0) -> (1)", "好感度変数 : $FAV[2] (0) -> (1)",
+                            "ローカル変数 : $[5] (0) -> (1)", "好感度変数 : $FAV[2] (0) -> (1)"}));
 }
 
 TEST_F(Story, SystemVariablesAreWrittenAtTheirOffset) {
