@@ -62,7 +62,7 @@ bool CTILEPICTURE::UploadPages(const CIMAGE* picture) {
         if (w > 0 && h > 0) {
           scratch_.CopyRect(*picture, dx, dy, w, h, sx, sy);
           const auto* pixels = reinterpret_cast<const uint32_t*>(scratch_.Pixels());
-          for (int y = 0; y < h && empty; ++y) {
+          for (int y = 0; y < h && empty && !opaque_; ++y) {
             for (int x = 0; x < w; ++x) {
               if (pixels[(dy + y) * kPage + dx + x] >> 24) {
                 empty = false;
