@@ -150,6 +150,8 @@ TEST_F(LintTest, EachFaultIsFoundAtItsLine) {
       {"not a number", "@wait soon\n", 1, "'soon' is not a number"},
       {"channel", "@se_play 8\n", 1, "channel 8 is not 0 to 7"},
       {"channel without file", "@se_load 1\n", 1, "expects channel,file"},
+      {"volume", "@se_volume 2,120\n", 1, "volume 120 is not 0 to 100"},
+      {"music stop", "@bgm_stop -1\n", 1, "negative value -1"},
       {"recollection flag", "@OMOIDE_FLAG_SET 21\n", 1, "flag 21 is not 1 to 20"},
       {"animation entry", "@anime_set 32,1,100\n", 1, "entry 32 is not 0 to 31"},
       {"animation picture", "@anime_load 4,a.png\n", 1, "pattern 4 is not 0 to 3"},

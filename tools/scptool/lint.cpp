@@ -233,7 +233,9 @@ class Linter {
         if (!Integer(f, v)) return Q(f) + " is not a number";
         return v < 0 ? "negative duration " + std::to_string(v) : std::string();
       case Field::kNumber: return Integer(f, v) ? std::string() : Q(f) + " is not a number";
-      case Field::kCount: return range(0, 1'000'000'000'000LL, "value");
+      case Field::kCount:
+        if (!Integer(f, v)) return Q(f) + " is not a number";
+        return v < 0 ? "negative value " + std::to_string(v) : std::string();
       case Field::kLevel: return range(0, 100, "volume");
       case Field::kChannel:
         if (!Digits(f)) return Q(f) + " is not a channel (0 to 7)";
