@@ -80,8 +80,6 @@ class CADV final : public CINTERPRETER {
   float menuX[4] = {800, 800, 800, 800};
   bool menuTextBoxWasShown = false;
   float menuIconAngle = 0;
-  // Entries of the message history (filled by the messages).
-  int32_t historyCount = 0;
   // The galleries' unlock flags ("data.dat").
   GalleryFlags galleryFlags;
   // Writes the read-text progress file.
