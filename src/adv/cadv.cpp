@@ -45,11 +45,6 @@ void LoadTexture(CTEXTURE& texture, const char* name) {
 void CADV::LoadPictures() {
   LoadTexture(dialogTexture_, sysimg::kDialogImage);
   LoadTexture(menuTexture_, sysimg::kMenuImage);
-  for (int i = 0; i < 7; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
-    LoadTexture(labelTextures_[i], name);
-  }
   LoadTitlePicture();
   fadeSprite_.SetupRect(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
   fadeSprite_.SetColor(0x000000);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "adv/cellatlas.h"
 #include "adv/interfacefonts.h"
 #include "adv/persistentdata.h"
 #include "core/apphost.h"
@@ -144,7 +145,14 @@ class CADV final : public CINTERPRETER {
 
   CTEXTURE dialogTexture_;
   CTEXTURE menuTexture_;
-  CTEXTURE labelTextures_[7];
+  // The title's labels (7 rows of 3 × 16 cells) and the timed choice's panel (12 × 44 cells),
+  // cut into the title's cell atlas.
+  CCELLATLAS titleAtlas_;
+  CSPRITE labelCells_[7][3 * 16];
+ public:
+  CSPRITE battlePanelCells[12 * 44];
+
+ private:
   CSPRITE scratch_;
   CSPRITE fadeSprite_;
   std::vector<std::unique_ptr<CTEXTURE>> titlePages_;

@@ -47,6 +47,16 @@ void CADV::TITLE_Init() {
   for (auto& channel : g_seScript) channel.Stop();
   for (auto& channel : g_seSystem) channel.Stop();
   titleState = 0;
+  titleAtlas_.Reset();
+  CIMAGE picture;
+  for (int i = 0; i < kLabelRows; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SYSTEM\\TITLE\\%d.png", i);
+    if (picture.LoadPNG(name, g_packSystem) != 0) picture.Free();
+    titleAtlas_.Add(picture, 16, 3, 32, static_cast<float>(kLabelTop[i]), labelCells_[i]);
+  }
+  if (picture.LoadPNG("SYSTEM\\battle_select.png", g_packSystem) != 0) picture.Free();
+  titleAtlas_.Add(picture, 44, 12, 0, 0, battlePanelCells);
   LoadTitlePicture();
   if (g_bgm.Open(kTitleMusic) != 0) g_log.LogMessage(1, jtext::Format("%s: cannot open", kTitleMusic));
   for (int i = 0; i < static_cast<int>(std::size(kSystemSounds)); ++i) g_seSystem[i].LoadFile(kSystemSounds[i]);
@@ -80,10 +90,13 @@ void CADV::TITLE_Flip() {
         }
       }
       DrawTitlePicture();
+      gfx::Device* device = Host().Device();
       for (int row = 0; row < kLabelRows; ++row) {
-        uint32_t tint = row >= 1 && row <= 4 ? 0x333333 : row == titleChoice ? 0xFFFFFF : 0xCCCC55;
-        const CTEXTURE& label = labelTextures_[row];
-        DrawCell(label, 0, 0, 256, 48, 32, static_cast<float>(kLabelTop[row]), 256, 48, tint, 255);
+        const uint32_t tint = row >= 1 && row <= 4 ? 0x333333 : row == titleChoice ? 0xFFFFFF : 0xCCCC55;
+        for (CSPRITE& cell : labelCells_[row]) {
+          cell.SetColor(tint);
+          cell.DrawStored(device);
+        }
       }
       if (confirmOpen || altEnterHeld || !Host().windowActive) break;
       const bool accept = (hovered && cursorInside && leftClick) || Host().IsPressed(4, 0);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "headless_fixture.h"
+#include "media/cpack.h"
 #include "platform/png.h"
 
 using namespace testing_support;
@@ -195,6 +196,46 @@ TEST_F(Story, ReadProgressIsWrittenWhenTheStoryReturnsToTheTitle) {
     path += c;
   }
   EXPECT_EQ(path, "SCP\\startup.scp");
+}
+
+}  // namespace
+
+namespace {
+
+// The title's labels: the hovered row white, the other choosable rows yellow, the gallery rows
+// dark (never brighter than the picture under them by more than their tint).
+TEST_F(Story, TheTitleTintsItsRows) {
+  std::string out;
+  const std::string input = InputFile("2 tap X\n6 mouse 100 410\n");
+  ASSERT_EQ(Run("--frames 10 --shot 9:title.png --input '" + input + "'", &out), 0) << out;
+  img::PngImage shot, source;
+  ASSERT_EQ(img::DecodePngFile(game_ / "title.png", img::PngWant::kColor8, shot), img::PngStatus::kOk);
+  CPACK system;
+  ASSERT_TRUE(system.OpenFile(game_ / "system.pkd"));
+  auto png = system.ReadAll("SYSTEM\\TITLE\\title.png");
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, source), img::PngStatus::kOk);
+  auto count = [&](int top, auto test) {
+    int n = 0;
+    for (int y = top; y < top + 32; ++y) {
+      for (int x = 32; x < 288; ++x) {
+        const auto* p = reinterpret_cast<const uint8_t*>(shot.rows.data()) + (y * 800 + x) * shot.channels;
+        const auto* q = reinterpret_cast<const uint8_t*>(source.rows.data()) + (y * 800 + x) * source.channels;
+        n += test(p, q);
+      }
+    }
+    return n;
+  };
+  auto white = [](const uint8_t* p, const uint8_t*) { return p[0] > 230 && p[1] > 230 && p[2] > 230; };
+  auto yellow = [](const uint8_t* p, const uint8_t*) { return p[0] > 180 && p[1] > 180 && p[2] < 120; };
+  auto lit = [](const uint8_t* p, const uint8_t* q) {
+    return p[0] > q[0] + 0x40 || p[1] > q[1] + 0x40 || p[2] > q[2] + 0x40;
+  };
+  EXPECT_GT(count(404, white), 100) << "row 5, hovered";
+  EXPECT_GT(count(224, yellow), 100) << "row 0";
+  EXPECT_GT(count(440, yellow), 100) << "row 6";
+  for (int top : {260, 296, 332, 368}) EXPECT_EQ(count(top, lit), 0) << "a gallery row at y " << top << " is dark";
+  EXPECT_GT(count(224, lit), 100);
 }
 
 }  // namespace
