@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "adv/cellatlas.h"
 #include "adv/interfacefonts.h"
@@ -155,8 +154,6 @@ class CADV final : public CINTERPRETER {
  private:
   CSPRITE scratch_;
   CSPRITE fadeSprite_;
-  std::vector<std::unique_ptr<CTEXTURE>> titlePages_;
-  std::vector<CSPRITE> titleTiles_;
   std::unique_ptr<CMOVIE> movie_;
   InterfaceFonts fonts_;
   bool altEnterWasHeld_ = false;

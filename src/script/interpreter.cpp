@@ -58,6 +58,7 @@ void CINTERPRETER::TakeSavePoint() {
   SAVEDATA::SetName(saveData.scriptName, sizeof saveData.scriptName, script.GetName());
   saveData.scriptPos = script.GetPos() - 1;
   saveData.rollback = rollback;
+  stage.WriteSaveFields(saveData);
 }
 
 bool CINTERPRETER::LineAlreadyRead() {

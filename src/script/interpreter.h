@@ -55,7 +55,7 @@ class CINTERPRETER {
   // Keeps the highest line reached in the current script.
   void RecordReadLine();
   // Copies into the save record where the message just read starts, so that a loaded game
-  // runs it again; the commands that own the other snapshot fields add theirs.
+  // runs it again, and the stage's state; the sound commands keep theirs up to date.
   void TakeSavePoint();
   // Back to a fresh story: variables, flags and states as at a new game.
   void ResetStory();
