@@ -12,6 +12,7 @@
 #include "media/cpack.h"
 #include "platform/encoding.h"
 #include "script/interpreter.h"
+#include "log_watch.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -99,29 +100,6 @@ class Story : public CINTERPRETER {
 };
 
 // Log lines written since the object was made, converted to UTF-8.
-class LogWatch {
- public:
-  LogWatch() : start_(g_log.Lines().size()) {}
-  std::vector<std::string> Lines() const {
-    auto all = g_log.Lines();
-    std::vector<std::string> out;
-    for (std::size_t i = start_; i < all.size(); ++i) out.push_back(enc::Cp932ToUtf8(all[i]));
-    return out;
-  }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (const auto& l : Lines()) n += l.find(part) != std::string::npos;
-    return n;
-  }
-  std::string All() const {
-    std::string s;
-    for (const auto& l : Lines()) s += l;
-    return s;
-  }
-
- private:
-  std::size_t start_;
-};
 
 TEST(Interpreter, StepOperatorsGoOnAndAssignmentsEndTheStep) {
   Story s;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "log_watch.h"
 #include "core/clog.h"
 #include "core/paths.h"
 #include "core/systemdata.h"
@@ -133,10 +134,10 @@ TEST(Log, FailedSettingsWriteNamesTheFileAndTheReason) {
     TempDir dir;
     const std::string userDir = c.prepare(dir);
     SetUserDir(userDir);
-    const std::size_t before = g_log.Lines().size();
+    const std::size_t before = testing_support::LogLinesWritten();
     EXPECT_FALSE(WriteSystemData()) << c.what;
     auto lines = g_log.Lines();
-    ASSERT_EQ(lines.size(), before + 1) << c.what;
+    ASSERT_EQ(testing_support::LogLinesWritten(), before + 1) << c.what;
     const std::string& line = lines.back();
     EXPECT_EQ(line.rfind("[WriteSystemData : 0] " + userDir + "/system.dat: " + c.reason, 0), 0u) << line;
     EXPECT_FALSE(fs::Exists(userDir + "/system.dat.tmp") && !fs::IsDir(userDir + "/system.dat.tmp")) << c.what;
@@ -145,9 +146,9 @@ TEST(Log, FailedSettingsWriteNamesTheFileAndTheReason) {
   SetUserDir(oldUserDir);
   TempDir good;
   SetUserDir(good.path());
-  const std::size_t before = g_log.Lines().size();
+  const std::size_t before = testing_support::LogLinesWritten();
   EXPECT_TRUE(WriteSystemData());
-  EXPECT_EQ(g_log.Lines().size(), before);
+  EXPECT_EQ(testing_support::LogLinesWritten(), before);
   SetUserDir(oldUserDir);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "log_watch.h"
 #include "media/padsetting.h"
 #include "core/clog.h"
 #include "platform/file.h"
@@ -216,7 +217,7 @@ TEST(PadSetting, DamagedFileShowsAFewBoxesAndLogsEveryProblem) {
     std::string text = ":PAD_NO\r\n";
     for (int i = 0; i < c.problems; ++i) text += "9\r\n";
     testing_support::WriteBytes(dir / "padsetting.txt", text);
-    const std::size_t logBefore = g_log.Lines().size();
+    const testing_support::LogWatch watch;
     PADSETTING s;
     testing::internal::CaptureStderr();
     EXPECT_TRUE(ReadPadSetting(s));
@@ -232,10 +233,10 @@ TEST(PadSetting, DamagedFileShowsAFewBoxesAndLogsEveryProblem) {
       EXPECT_EQ(boxes[3], "padsetting.txtには、ほかに" + std::to_string(c.problems - 3) + "件のエラーがあります。");
     }
 
-    auto lines = g_log.Lines();
-    ASSERT_EQ(lines.size() - logBefore, static_cast<std::size_t>(c.problems + (c.problems > 3 ? 1 : 0)));
-    EXPECT_EQ(lines[logBefore], "[padsetting.txt : 0] " + padNo + "\n");
-    EXPECT_EQ(lines.back().find(Sjis("ほかに")) != std::string::npos, c.problems > 3) << lines.back();
+    auto lines = watch.Lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.problems + (c.problems > 3 ? 1 : 0)));
+    EXPECT_EQ(lines.front(), enc::Cp932ToUtf8("[padsetting.txt : 0] " + padNo + "\n"));
+    EXPECT_EQ(lines.back().find("ほかに") != std::string::npos, c.problems > 3) << lines.back();
   }
   sys::SetMessageBoxesToStderr(false);
   ASSERT_EQ(chdir(old), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "log_watch.h"
 #include "media/cpack.h"
 #include "media/pkdformat.h"
 #include "script/cscript.h"
@@ -124,14 +125,13 @@ TEST(Script, LabelsAreFoundAfterTheCurrentPointFirst) {
 }
 
 TEST(Script, OverlongTokensAreCutAndLoggedOnce) {
+  testing_support::LogWatch watch;
   std::string big(5000, 'q');
   CSCRIPT s = FromBytes(big + " " + big + "\r\n");
-  auto before = g_log.Lines().size();
-  (void)before;
   EXPECT_EQ(s.GetToken().size(), CSCRIPT::kMaxToken - 1);
   EXPECT_EQ(s.GetToken().size(), CSCRIPT::kMaxToken - 1);
   int cuts = 0;
-  for (const auto& line : g_log.Lines()) cuts += line.find("SCP\\test.scp") != std::string::npos && line.find("cut") != std::string::npos;
+  for (const auto& line : watch.Lines()) cuts += line.find("SCP\\test.scp") != std::string::npos && line.find("cut") != std::string::npos;
   EXPECT_EQ(cuts, 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "log_watch.h"
 #include "fake_device.h"
 #include "media/csprite.h"
 #include "media/ctexture.h"
@@ -211,12 +212,12 @@ TEST_F(SpriteTest, OnlyPlainDrawLogsAFailedDraw) {
   CSPRITE s;
   s.SetupRect(0, 0, 1, 1);
   const CSPRITE::Point corners[4] = {};
-  const std::size_t before = g_log.Lines().size();
+  const std::size_t before = testing_support::LogLinesWritten();
   EXPECT_TRUE(s.DrawRotated(&device_, 0, 0, 1, 1, 45));
   EXPECT_TRUE(s.DrawQuad(&device_, corners));
-  EXPECT_EQ(g_log.Lines().size(), before);
+  EXPECT_EQ(testing_support::LogLinesWritten(), before);
   EXPECT_TRUE(s.Draw(&device_, 0, 0, 1, 1));
-  ASSERT_EQ(g_log.Lines().size(), before + 1);
+  ASSERT_EQ(testing_support::LogLinesWritten(), before + 1);
   EXPECT_NE(g_log.Lines().back().find("D3DERR_INVALIDCALL"), std::string::npos);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/png.h"
 #include "script/cstage.h"
 #include "script/interpreter.h"
+#include "log_watch.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -30,26 +31,6 @@ std::vector<uint8_t> SolidPng(int w, int h, uint32_t argb) {
   return img::EncodePng(pixels.data(), w, h, true).value();
 }
 
-// Log lines written since the object was made, in UTF-8.
-class LogWatch {
- public:
-  LogWatch() : start_(g_log.Lines().size()) {}
-  std::string All() const {
-    std::string s;
-    auto all = g_log.Lines();
-    for (std::size_t i = start_; i < all.size(); ++i) s += enc::Cp932ToUtf8(all[i]) + "\n";
-    return s;
-  }
-  int Count(std::string_view part) const {
-    int n = 0;
-    std::string all = All();
-    for (std::size_t at = all.find(part); at != std::string::npos; at = all.find(part, at + 1)) ++n;
-    return n;
-  }
-
- private:
-  std::size_t start_;
-};
 
 // The three packages hold small solid pictures for the duration of a test.
 class StagePackages {

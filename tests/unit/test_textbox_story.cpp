@@ -10,6 +10,7 @@
 #include "core/systemdata.h"
 #include "platform/encoding.h"
 #include "script/interpreter.h"
+#include "log_watch.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -72,33 +73,6 @@ class Story : public CINTERPRETER {
   std::string script_;
 };
 
-// Log lines written since the object was made, in UTF-8; lines the log drops for its budget
-// are accounted for.
-class LogWatch {
- public:
-  LogWatch() : start_(g_log.Lines().size() + g_log.DroppedLines()) {}
-  std::vector<std::string> Lines() const {
-    auto all = g_log.Lines();
-    const std::size_t dropped = g_log.DroppedLines();
-    std::vector<std::string> out;
-    for (std::size_t i = start_ > dropped ? start_ - dropped : 0; i < all.size(); ++i)
-      out.push_back(enc::Cp932ToUtf8(all[i]));
-    return out;
-  }
-  int Count(std::string_view part) const {
-    int n = 0;
-    for (const auto& l : Lines()) n += l.find(part) != std::string::npos;
-    return n;
-  }
-  std::string All() const {
-    std::string s;
-    for (const auto& l : Lines()) s += l + "\n";
-    return s;
-  }
-
- private:
-  std::size_t start_;
-};
 
 constexpr const char* kNames =
     "@def_text\n{\n0 ナレーション FFFF off\n1 ミナ FCCF on\n127 レオン CFFF On\n}\n";
