@@ -1,35 +1,15 @@
 // The command step over a script of 100,000 variable statements and conditions, log lines
-// included; the interpreter's hooks answer as a story with no player input would.
+// included; the interpreter's hooks answer as a story with no player input would (the tests'
+// fake).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/clog.h"
-#include "script/interpreter.h"
+#include "../tests/unit/story_fake.h"
 
 namespace {
 
-class QuietStory : public CINTERPRETER {
- public:
-  bool CheckClick(int, const ScreenRect*) override { return false; }
-  bool DialogOpen() const override { return false; }
-  bool SystemMenuOpen() const override { return false; }
-  bool AltEnterHeld() const override { return false; }
-  void ReopenGallery(int32_t) override {}
-  void OpenCgGallery() override {}
-  void ReturnToTitle() override {}
-  int32_t TextSpeed() const override { return 5; }
-  int32_t AutoSpeed() const override { return 0; }
-  bool SkipAtChoice() const override { return false; }
-  bool SkipUnread() const override { return false; }
-  bool WindowActive() const override { return true; }
-  bool CursorInside() const override { return true; }
-  bool RightClick() const override { return false; }
-  bool TabPressed() override { return false; }
-  bool SkipButtonHeld() override { return false; }
-  bool CursorIn(const ScreenRect&) const override { return false; }
-  void SystemVariableChanged() override {}
-};
 
 // 100,000 statements: increments, decrements, assignments and two-way conditions with their
 // blocks, the mix a long story's bookkeeping has.
@@ -52,7 +32,7 @@ std::string MakeScript() {
 
 void BM_CommandStep(benchmark::State& state) {
   const std::string script = MakeScript();
-  QuietStory story;
+  testing_support::FakeStory story;
   story.script.LoadFromMemory("SCP\\bench.scp", reinterpret_cast<const uint8_t*>(script.data()), script.size());
   uint64_t commands = 0;
   for (auto _ : state) {

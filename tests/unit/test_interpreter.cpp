@@ -13,93 +13,23 @@
 #include "platform/encoding.h"
 #include "script/interpreter.h"
 #include "log_watch.h"
+#include "story_fake.h"
 #include "test_support.h"
 
 using namespace testing_support;
 
 namespace {
 
-class Story : public CINTERPRETER {
+// Counts the voices it is asked to start instead of playing them.
+class Story : public FakeStory {
  public:
-  // What the player does this frame.
-  bool leftClick = false, rightClick = false, decide = false, cancel = false, tab = false, skipButton = false;
-  bool inside = true, active = true, dialog = false, menu = false, altEnter = false;
-  int32_t textSpeed = 5, autoSpeed = 0;
-  Point pointer{400, 300};
-  // What the story asked of the screens.
-  int reopened = -1, cgOpened = 0, titles = 0, voicesStarted = 0;
-  std::string captureStage;
-  std::vector<std::string> seenCgs, listedCgs;
-
-  // Scripts are written in UTF-8 with LF; the engine reads CP932 with CR LF.
-  void Load(std::string_view utf8, const char* name = "SCP\\test.scp") {
-    std::string bytes;
-    for (char c : Sjis(utf8)) {
-      if (c == '\n') bytes += '\r';
-      bytes += c;
-    }
-    script_ = bytes;
-    script.LoadFromMemory(name, reinterpret_cast<const uint8_t*>(script_.data()), script_.size());
-  }
-  // One frame of the story: input step, then the timers of the draw step.
-  void Frame(int32_t ms = 16) {
-    frameMs = ms;
-    StepInput();
-    StepTimers();
-    leftClick = rightClick = decide = cancel = tab = false;
-  }
-
-  bool CheckClick(int which, const ScreenRect*) override {
-    if (altEnter || !active || (dialog && which >= 0)) return false;
-    bool clicked = which == 1 ? rightClick : leftClick;
-    if (inside && clicked) return true;
-    bool& button = which == 1 ? cancel : decide;
-    bool pressed = button;
-    button = false;  // a press is seen once
-    return pressed;
-  }
-  bool DialogOpen() const override { return dialog; }
-  bool SystemMenuOpen() const override { return menu; }
-  bool AltEnterHeld() const override { return altEnter; }
-  void ReopenGallery(int32_t mode) override {
-    reopened = mode;
-    origin = 6;
-  }
-  void OpenCgGallery() override { ++cgOpened; }
-  void ReturnToTitle() override { ++titles; }
-  bool LookUpCg(std::string_view name, bool& seen) override {
-    for (const auto& n : listedCgs) {
-      if (n == name) {
-        seen = std::find(seenCgs.begin(), seenCgs.end(), n) != seenCgs.end();
-        return true;
-      }
-    }
-    return false;
-  }
+  int voicesStarted = 0;
   void StartVoices() override {
     ++voicesStarted;
     voicePending = 0;
   }
-  void StartCapture(std::string_view stage) override { captureStage = stage; }
-  int32_t TextSpeed() const override { return textSpeed; }
-  int32_t AutoSpeed() const override { return autoSpeed; }
-  bool SkipAtChoice() const override { return false; }
-  bool SkipUnread() const override { return false; }
-  bool WindowActive() const override { return active; }
-  bool CursorInside() const override { return inside; }
-  bool RightClick() const override { return rightClick; }
-  bool TabPressed() override { return std::exchange(tab, false); }
-  bool SkipButtonHeld() override { return skipButton; }
-  bool CursorIn(const ScreenRect& a) const override {
-    return pointer.x >= a.left && pointer.x <= a.right && pointer.y >= a.top && pointer.y <= a.bottom;
-  }
-  void SystemVariableChanged() override {}
-
- private:
-  std::string script_;
 };
 
-// Log lines written since the object was made, converted to UTF-8.
 
 TEST(Interpreter, StepOperatorsGoOnAndAssignmentsEndTheStep) {
   Story s;

@@ -18,6 +18,7 @@
 #include "script/cstage.h"
 #include "script/interpreter.h"
 #include "log_watch.h"
+#include "story_fake.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -475,37 +476,10 @@ TEST_F(Stage, AnimationStepsThroughItsTableAndWrapsAtANegativePattern) {
 
 // --- the commands ---
 
-class Script : public CINTERPRETER {
+// Stage scripts are named so in the log.
+class Script : public FakeStory {
  public:
-  void Load(std::string_view utf8) {
-    text_.clear();
-    for (char c : Sjis(utf8)) {
-      if (c == '\n') text_ += '\r';
-      text_ += c;
-    }
-    script.LoadFromMemory("SCP\\stage.scp", reinterpret_cast<const uint8_t*>(text_.data()), text_.size());
-  }
-  bool CheckClick(int, const ScreenRect*) override { return false; }
-  bool DialogOpen() const override { return false; }
-  bool SystemMenuOpen() const override { return false; }
-  bool AltEnterHeld() const override { return false; }
-  void ReopenGallery(int32_t) override {}
-  void OpenCgGallery() override {}
-  void ReturnToTitle() override {}
-  int32_t TextSpeed() const override { return 5; }
-  int32_t AutoSpeed() const override { return 0; }
-  bool SkipAtChoice() const override { return false; }
-  bool SkipUnread() const override { return false; }
-  bool WindowActive() const override { return true; }
-  bool CursorInside() const override { return true; }
-  bool RightClick() const override { return false; }
-  bool TabPressed() override { return false; }
-  bool SkipButtonHeld() override { return false; }
-  bool CursorIn(const ScreenRect&) const override { return false; }
-  void SystemVariableChanged() override {}
-
- private:
-  std::string text_;
+  void Load(std::string_view utf8) { FakeStory::Load(utf8, "SCP\\stage.scp"); }
 };
 
 class StageCommands : public ::testing::Test {

@@ -11,66 +11,17 @@
 #include "platform/encoding.h"
 #include "script/interpreter.h"
 #include "log_watch.h"
+#include "story_fake.h"
 #include "test_support.h"
 
 using namespace testing_support;
 
 namespace {
 
-// The adventure object's hooks, faked; the voices are the interpreter's own.
-class Story : public CINTERPRETER {
+// The story screen's frame: the window is drawn; the voices are the interpreter's own.
+class Story : public FakeStory {
  public:
-  bool leftClick = false, rightClick = false, skipButton = false;
-  int32_t textSpeed = 5;
-
-  void Load(std::string_view utf8) {
-    std::string bytes;
-    for (char c : Sjis(utf8)) {
-      if (c == '\n') bytes += '\r';
-      bytes += c;
-    }
-    script_ = bytes;
-    script.LoadFromMemory("SCP\\test.scp", reinterpret_cast<const uint8_t*>(script_.data()), script_.size());
-  }
-  // One frame: the input step, the window's draw, the timers.
-  void Frame(int32_t ms = 16) {
-    frameMs = ms;
-    StepInput();
-    if (!windowHiddenByScript) textBox.Draw(ms);
-    StepTimers();
-    leftClick = rightClick = false;
-  }
-  // Frames until the wait state is `state`, at most `limit`.
-  int FramesUntil(int32_t state, int limit = 500) {
-    int n = 0;
-    while (waitState != state && n < limit) {
-      Frame();
-      ++n;
-    }
-    return n;
-  }
-
-  bool CheckClick(int which, const ScreenRect*) override { return which == 1 ? rightClick : leftClick; }
-  bool DialogOpen() const override { return false; }
-  bool SystemMenuOpen() const override { return false; }
-  bool AltEnterHeld() const override { return false; }
-  void ReopenGallery(int32_t) override {}
-  void OpenCgGallery() override {}
-  void ReturnToTitle() override {}
-  int32_t TextSpeed() const override { return textSpeed; }
-  int32_t AutoSpeed() const override { return 0; }
-  bool SkipAtChoice() const override { return false; }
-  bool SkipUnread() const override { return false; }
-  bool WindowActive() const override { return true; }
-  bool CursorInside() const override { return true; }
-  bool RightClick() const override { return rightClick; }
-  bool TabPressed() override { return false; }
-  bool SkipButtonHeld() override { return skipButton; }
-  bool CursorIn(const ScreenRect&) const override { return false; }
-  void SystemVariableChanged() override {}
-
- private:
-  std::string script_;
+  Story() { drawTextBox = true; }
 };
 
 
