@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "adv/cadv.h"
+#include "core/paths.h"
 #include "core/systemdata.h"
 #include "fake_device.h"
 #include "media/cinput.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "shell/capp.h"
+#include "test_support.h"
 
 namespace {
 
 class Adv : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetUserDir(userDir_.path() + "/");  // the progress and flag files go there
     sys::UseVirtualClock();
     g_app.noSleep = true;
     ASSERT_TRUE(g_app.AttachDevice(&device_, true));
@@ -26,6 +29,7 @@ class Adv : public ::testing::Test {
     adv_.Init();  // no opening movie here: the title comes at once
   }
   void TearDown() override {
+    SetUserDir("");
     adv_.DeviceLost();
     // The global input keeps pointing at its backend after the fixture is gone.
     static in::EventInput idle;
@@ -45,6 +49,7 @@ class Adv : public ::testing::Test {
     return adv_.Frame(16);
   }
 
+  testing_support::TempDir userDir_;
   testing_support::FakeDevice device_;
   in::EventInput events_;
   CADV adv_;
