@@ -28,10 +28,6 @@ bool CFONT::Create(gfx::Device* dev, int32_t height, bool italic, bool bold, std
     g_log.Log(2, "CFONT::Create", __LINE__, std::string("no font for ") + std::string(faceName));
     return false;
   }
-  if (!atlas.Create(dev, kAtlasSize, kAtlasSize, gfx::Format::ARGB8888)) {
-    face.reset();
-    return false;
-  }
   device = dev;
   return true;
 }
@@ -47,6 +43,10 @@ void CFONT::Release() {
 // False when the atlas has no room left.
 bool CFONT::Place(Entry& e, const font::Glyph& g) {
   if (g.width + kPad > kAtlasSize || g.rows + kPad > kAtlasSize) return false;
+  if (!atlas.Valid() && !atlas.Create(device, kAtlasSize, kAtlasSize, gfx::Format::ARGB8888)) {
+    e.w = e.h = 0;  // no texture: the glyph keeps its advance and draws nothing
+    return true;
+  }
   if (shelfX + g.width + kPad > kAtlasSize) {
     shelfX = 0;
     shelfY += shelfHeight;
@@ -161,7 +161,7 @@ CFONT::Rect CFONT::MeasureText(std::string_view text, const Rect& rect, uint32_t
 }
 
 void CFONT::DrawText(std::string_view text, const Rect& rect, uint32_t color, uint32_t format) {
-  if (!face || !atlas.Valid() || !device) return;
+  if (!face || !device) return;
   text = text.substr(0, text.find('\0'));
   const bool single = format & kTextSingleLine;
   const bool wrap = (format & kTextWordBreak) && !single;

@@ -40,7 +40,8 @@ class CFONT {
 
   // A font of `height` pixels (cell height; negative: character height), weight 700 when
   // `bold` else 400, face name in CP932 ("ＭＳ Ｐゴシック"). Replaces any held font. False when
-  // no face or no atlas texture can be had.
+  // no face can be had. The glyph atlas is made when the first glyph is drawn, so fonts of
+  // screens not yet shown cost no texture memory.
   bool Create(gfx::Device* device, int32_t height, bool italic, bool bold, std::string_view faceName);
   // Draws the text (CP932, up to a NUL) into `rect` in the ARGB colour. Does nothing without a
   // font. Line feeds break lines unless kTextSingleLine is given.

@@ -221,6 +221,8 @@ TEST_F(Font, NothingIsDrawnWithoutAFont) {
   CFONT none;
   none.DrawText("abc", {0, 0, 100, 100}, 0xFFFFFFFF, 0);
   EXPECT_TRUE(device.quads.empty());
+  font.DrawText("abc", {0, 0, 100, 100}, 0xFFFFFFFF, 0);  // makes the atlas
+  device.quads.clear();
   const std::size_t textures = device.LiveTextures();
   font.Release();
   EXPECT_EQ(device.LiveTextures(), textures - 1);
@@ -233,7 +235,10 @@ TEST(InterfaceFontsTest, CreatesSevenFontsAndTheLine) {
   FakeDevice device;
   InterfaceFonts fonts;
   ASSERT_TRUE(fonts.Create(&device));
-  EXPECT_EQ(device.LiveTextures(), 7u);
+  EXPECT_EQ(device.LiveTextures(), 0u) << "a font's atlas is made when it first draws";
+  fonts.gothic12.DrawText("abc", {0, 0, 100, 100}, 0xFFFFFFFF, 0);
+  fonts.gothic20Bold.DrawText("abc", {0, 0, 100, 100}, 0xFFFFFFFF, 0);
+  EXPECT_EQ(device.LiveTextures(), 2u);
   EXPECT_EQ(fonts.gothic20Bold.LineHeight(), 20);
   EXPECT_TRUE(fonts.line.Created());
   fonts.Release();
