@@ -21,11 +21,12 @@ bool CTILEPICTURE::Create(gfx::Device* device, int width, int height, gfx::Forma
   pages_.clear();
   opaque_ = format == gfx::Format::XRGB8888;
   valid_ = device != nullptr;
-  for (int p = 0; p < pageCount; ++p) {
-    auto page = std::make_unique<CTEXTURE>();
-    if (!device || !page->Create(device, kPage, kPage, format)) valid_ = false;
-    pages_.push_back(std::move(page));
-  }
+  device_ = device;
+  format_ = format;
+  texturesMade_ = false;
+  // The textures are made when the first picture arrives: buffers a story never fills (most
+  // character buffers) cost no texture memory, and start-up stays quick.
+  for (int p = 0; p < pageCount; ++p) pages_.push_back(std::make_unique<CTEXTURE>());
   tiles_.assign(static_cast<std::size_t>(count), CSPRITE());
   empty_.assign(static_cast<std::size_t>(count), 1);
   constexpr float kStep = static_cast<float>(kTile) / kPage;
@@ -44,8 +45,17 @@ bool CTILEPICTURE::Create(gfx::Device* device, int width, int height, gfx::Forma
   return scratch_.Create(kPage, kPage) && valid_;
 }
 
+bool CTILEPICTURE::MakeTextures() {
+  if (texturesMade_) return valid_;
+  texturesMade_ = true;
+  for (auto& page : pages_) {
+    if (!device_ || !page->Create(device_, kPage, kPage, format_)) valid_ = false;
+  }
+  return valid_;
+}
+
 bool CTILEPICTURE::UploadPages(const CIMAGE* picture) {
-  if (!valid_) return false;
+  if (!valid_ || !MakeTextures()) return false;
   bool ok = true;
   const int count = Count();
   for (std::size_t p = 0; p < pages_.size(); ++p) {
@@ -83,6 +93,12 @@ bool CTILEPICTURE::Load(const CIMAGE& picture) { return UploadPages(&picture); }
 
 void CTILEPICTURE::Fill(uint32_t argb) {
   if (!valid_) return;
+  const bool clear = (argb >> 24) == 0 && !opaque_;
+  if (clear && !texturesMade_) {
+    std::fill(empty_.begin(), empty_.end(), 1);  // nothing to draw, nothing to upload yet
+    return;
+  }
+  if (!MakeTextures()) return;
   scratch_.Fill(argb);
   for (auto& page : pages_) page->Upload(scratch_.Pixels());
   std::fill(empty_.begin(), empty_.end(), (argb >> 24) == 0 && !opaque_ ? 1 : 0);

@@ -70,6 +70,8 @@ class CTILEPICTURE {
 
  private:
   bool UploadPages(const CIMAGE* picture);
+  // Creates the page textures once; false when they cannot be had.
+  bool MakeTextures();
 
   int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
   std::vector<std::unique_ptr<CTEXTURE>> pages_;
@@ -79,4 +81,7 @@ class CTILEPICTURE {
   int32_t alpha_ = 255;  // the alpha every tile carries, or -1 after a per-tile change
   bool valid_ = false;
   bool opaque_ = false;  // no alpha channel: no tile is ever empty
+  gfx::Device* device_ = nullptr;
+  gfx::Format format_ = gfx::Format::ARGB8888;
+  bool texturesMade_ = false;
 };
