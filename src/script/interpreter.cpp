@@ -404,7 +404,8 @@ void CINTERPRETER::StepInput() {
         } else {
           textCountdown -= frameMs;
         }
-        if (Advance()) pageResult = textBox.Advance(CTEXTBOX::kWholePage);
+        // A click completes the page being typed, never the next one.
+        if (pageResult == CTEXTBOX::kTextRemains && Advance()) pageResult = textBox.Advance(CTEXTBOX::kWholePage);
       }
       if (pageResult == CTEXTBOX::kMessageShown) {
         EnterShownState(kMessageShown);

@@ -395,6 +395,21 @@ TEST(Interpreter, TheTypingStateShowsCharactersAtTheTextSpeedAndStopsAtPageMarks
   EXPECT_EQ(s.pageResult, CTEXTBOX::kMessageShown);
 }
 
+TEST(Interpreter, AClickInTheFrameThatEndsAPageDoesNotTypeTheNextOne) {
+  Story s;
+  s.Load("$[1]++\n");
+  s.textBox.Advance(CTEXTBOX::kClear);
+  s.textBox.SetLine(0, Sjis("あ▽いう"));
+  s.waitState = CINTERPRETER::kTyping;
+  s.textDelay = 100;
+  s.textBox.Advance(CTEXTBOX::kOneGlyph);  // あ is shown; ▽ comes next
+  s.textCountdown = -1;
+  s.leftClick = true;
+  s.Frame(16);
+  EXPECT_EQ(s.waitState, CINTERPRETER::kPageShown);
+  EXPECT_EQ(s.textBox.glyphCount, 2) << "い and う wait for the next page";
+}
+
 TEST(Interpreter, SkipModeCompletesPagesAndStopsAtUnreadText) {
   Story s;
   s.Load("$[1]++\n");
