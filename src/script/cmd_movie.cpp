@@ -5,12 +5,13 @@
 #include "core/jtext.h"
 #include "core/systemdata.h"
 #include "script/commandtable.h"
+#include "script/scriptargs.h"
 
 using Flow = CINTERPRETER::Flow;
 
 namespace cmd {
 
-Flow MovieLoad(CINTERPRETER& in, std::string_view) {
+Flow MovieLoad(CINTERPRETER& in, std::string_view token) {
   std::string file(in.script.GetToken());
   // The movie gallery's flags are set by naming the file, whether or not it can be played.
   for (int i = 0; i < 9; ++i) {
@@ -22,6 +23,10 @@ Flow MovieLoad(CINTERPRETER& in, std::string_view) {
   }
   SAVEDATA::SetName(in.saveData.movieFile, sizeof in.saveData.movieFile, file);
   std::string name = file.size() > 4 ? file.substr(0, file.size() - 4) : std::string();
+  if (name.empty()) {
+    args::ReportBadArgument(in, token, file);
+    return Flow::kEnd;
+  }
   std::string path = (g_systemData.movieHighQuality ? "DATA\\1\\" : "DATA\\2\\") + name;
   if (!in.OpenStoryMovie(path)) in.ScriptLog(jtext::Format("@movie_load failed. %s", path.c_str()));
   return Flow::kEnd;
