@@ -12,7 +12,7 @@ void SAVEDATA::Clear() {
 void SAVEDATA::SetName(char* field, std::size_t size, std::string_view text) {
   if (size == 0) return;
   std::size_t n = enc::Cp932CutLength(text, size - 1);
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may carry no pointer
   std::memset(field + n, 0, size - n);
 }
 
