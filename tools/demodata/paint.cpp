@@ -184,29 +184,29 @@ float Fbm(float x, float y, float scale, uint32_t seed, int octaves) {
   return sum / total;
 }
 
-Picture Canvas::ToPicture() const {
-  Picture p{w_, h_, std::vector<uint32_t>(static_cast<std::size_t>(w_) * h_, 0)};
+Picture FromPremultiplied(int w, int h, const std::vector<float>& px, int passes) {
+  Picture p{w, h, std::vector<uint32_t>(static_cast<std::size_t>(w) * h, 0)};
   std::vector<uint8_t> known(p.pixels.size(), 0);
   for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-    const float* s = &px_[i * 4];
+    const float* s = &px[i * 4];
     const auto alpha = static_cast<uint32_t>(std::lround(std::clamp(s[3], 0.0f, 1.0f) * 255.0f));
     if (alpha == 0) continue;
     auto channel = [&](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v / s[3], 0.0f, 1.0f) * 255.0f)); };
     p.pixels[i] = alpha << 24 | channel(s[0]) << 16 | channel(s[1]) << 8 | channel(s[2]);
     known[i] = 1;
   }
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < passes; ++pass) {
     std::vector<uint8_t> next = known;
-    for (int y = 0; y < h_; ++y) {
-      for (int x = 0; x < w_; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w + x;
         if (known[i]) continue;
         uint32_t sum[3] = {0, 0, 0}, n = 0;
         for (int dy = -1; dy <= 1; ++dy) {
           for (int dx = -1; dx <= 1; ++dx) {
             const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
-            const std::size_t j = static_cast<std::size_t>(ny) * w_ + nx;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            const std::size_t j = static_cast<std::size_t>(ny) * w + nx;
             if (!known[j]) continue;
             for (int c = 0; c < 3; ++c) sum[c] += (p.pixels[j] >> (16 - 8 * c)) & 255;
             ++n;
@@ -221,6 +221,8 @@ Picture Canvas::ToPicture() const {
   }
   return p;
 }
+
+Picture Canvas::ToPicture() const { return FromPremultiplied(w_, h_, px_, 3); }
 
 void Fill(Canvas& c, const Shape& s, const Paint& paint, float opacity) {
   c.ForEach(s.box, [&](int x, int y, float px, float py) {

@@ -59,6 +59,11 @@ Shape Polygon(std::vector<Vec> points);
 // A round-ended line along `points` whose half width goes from r0 at the start to r1 at the end.
 Shape Stroke(std::vector<Vec> points, float r0, float r1);
 
+// Straight 8-bit pixels from premultiplied RGBA floats. Fully transparent pixels next to drawn
+// ones take their neighbours' colour over `passes` rings (alpha stays 0), so a linear filter
+// blends towards the right colour instead of darkening the edges.
+Picture FromPremultiplied(int width, int height, const std::vector<float>& rgba, int passes);
+
 // Points along a cubic Bézier curve, `n` steps (n + 1 points, both ends included).
 std::vector<Vec> Bezier(Vec a, Vec b, Vec c, Vec d, int n = 16);
 // Appends `more` to `path`, leaving out its first point when it repeats the last.

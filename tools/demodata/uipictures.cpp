@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "paint.h"
 #include "pictures.h"
 #include "platform/encoding.h"
 #include "platform/font.h"
@@ -66,47 +67,8 @@ class Canvas {
     }
   }
 
-  // Fully transparent pixels next to drawn ones take their neighbours' colour (alpha stays 0),
-  // so a linear filter blends towards the right colour instead of darkening the edges.
-  Picture ToPicture() const {
-    Picture p{w_, h_, std::vector<uint32_t>(static_cast<std::size_t>(w_) * h_, 0)};
-    std::vector<uint8_t> known(p.pixels.size(), 0);
-    for (std::size_t i = 0; i < p.pixels.size(); ++i) {
-      const float* s = &px_[i * 4];
-      const auto alpha = static_cast<uint32_t>(std::lround(std::clamp(s[3], 0.0f, 1.0f) * 255.0f));
-      if (alpha == 0) continue;
-      auto channel = [&](float v) {
-        return static_cast<uint32_t>(std::lround(std::clamp(v / s[3], 0.0f, 1.0f) * 255.0f));
-      };
-      p.pixels[i] = alpha << 24 | channel(s[0]) << 16 | channel(s[1]) << 8 | channel(s[2]);
-      known[i] = 1;
-    }
-    for (int pass = 0; pass < 2; ++pass) {
-      std::vector<uint8_t> next = known;
-      for (int y = 0; y < h_; ++y) {
-        for (int x = 0; x < w_; ++x) {
-          const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
-          if (known[i]) continue;
-          uint32_t sum[3] = {0, 0, 0}, n = 0;
-          for (int dy = -1; dy <= 1; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-              const int nx = x + dx, ny = y + dy;
-              if (nx < 0 || ny < 0 || nx >= w_ || ny >= h_) continue;
-              const std::size_t j = static_cast<std::size_t>(ny) * w_ + nx;
-              if (!known[j]) continue;
-              for (int c = 0; c < 3; ++c) sum[c] += (p.pixels[j] >> (16 - 8 * c)) & 255;
-              ++n;
-            }
-          }
-          if (n == 0) continue;
-          p.pixels[i] = (sum[0] + n / 2) / n << 16 | (sum[1] + n / 2) / n << 8 | (sum[2] + n / 2) / n;
-          next[i] = 1;
-        }
-      }
-      known = std::move(next);
-    }
-    return p;
-  }
+  // Two rings of neighbours' colour round the drawn pixels keep filtered edges clean.
+  Picture ToPicture() const { return paint::FromPremultiplied(w_, h_, px_, 2); }
 
  private:
   int w_, h_;
