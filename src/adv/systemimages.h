@@ -1,5 +1,6 @@
-// Where the adventure screens find their pieces inside the shared system pictures. The demo
-// builder draws its pictures to the same layout.
+// Where the adventure screens find their pieces inside the shared system pictures, and which
+// interface channel holds which system sound. The demo builder draws its pictures to the same
+// layout.
 #pragma once
 
 #include <cstdint>
@@ -29,5 +30,12 @@ inline constexpr Cell kAutoOff{32, 64, 64, 16};
 inline constexpr Cell kAutoOn{96, 64, 64, 16};
 inline constexpr Cell kSkipOff{32, 80, 64, 16};
 inline constexpr Cell kSkipOn{96, 80, 64, 16};
+
+// The system sounds, loaded by the title into the interface channels of the same number.
+enum SystemSound { kSoundOk, kSoundCancel, kSoundLogo, kSoundTest, kSoundWatch, kSoundBeep1, kSoundBeep2 };
+inline constexpr const char* kSystemSounds[] = {
+    "SOUND\\SE\\SYSTEM\\ok.wav",      "SOUND\\SE\\SYSTEM\\cancel.wav", "SOUND\\SE\\SYSTEM\\logo.wav",
+    "SOUND\\SE\\SYSTEM\\test.wav",    "SOUND\\SE\\SYSTEM\\watch01.wav", "SOUND\\SE\\SYSTEM\\beep01.wav",
+    "SOUND\\SE\\SYSTEM\\beep02.wav"};
 
 }  // namespace sysimg

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "adv/cadv.h"
+#include "adv/systemimages.h"
 #include "core/apphost.h"
 #include "core/clog.h"
 #include "core/jtext.h"
@@ -18,12 +19,6 @@ constexpr int32_t kLabelTop[kLabelRows] = {224, 260, 296, 332, 368, 404, 440};
 // Rows that can be hovered and chosen: start, configuration, quit. The gallery rows show dark.
 constexpr int kChoosableRows[] = {0, 5, 6};
 
-// System sounds, by slot of the interface channels.
-enum SystemSound { kSoundOk, kSoundCancel, kSoundLogo, kSoundTest, kSoundWatch, kSoundBeep1, kSoundBeep2 };
-constexpr const char* kSystemSounds[] = {"SOUND\\SE\\SYSTEM\\ok.wav",      "SOUND\\SE\\SYSTEM\\cancel.wav",
-                                         "SOUND\\SE\\SYSTEM\\logo.wav",    "SOUND\\SE\\SYSTEM\\test.wav",
-                                         "SOUND\\SE\\SYSTEM\\watch01.wav", "SOUND\\SE\\SYSTEM\\beep01.wav",
-                                         "SOUND\\SE\\SYSTEM\\beep02.wav"};
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
 constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
 constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
@@ -59,7 +54,9 @@ void CADV::TITLE_Init() {
   titleAtlas_.Add(picture, 44, 12, 0, 0, battlePanelCells);
   LoadTitlePicture();
   if (g_bgm.Open(kTitleMusic) != 0) g_log.LogMessage(1, jtext::Format("%s: cannot open", kTitleMusic));
-  for (int i = 0; i < static_cast<int>(std::size(kSystemSounds)); ++i) g_seSystem[i].LoadFile(kSystemSounds[i]);
+  for (int i = 0; i < static_cast<int>(std::size(sysimg::kSystemSounds)); ++i) {
+    g_seSystem[i].LoadFile(sysimg::kSystemSounds[i]);
+  }
   fadeSprite_.SetAlpha(255);
 }
 
@@ -101,7 +98,7 @@ void CADV::TITLE_Flip() {
       if (confirmOpen || altEnterHeld || !Host().windowActive) break;
       const bool accept = (hovered && cursorInside && leftClick) || Host().IsPressed(4, 0);
       if (!accept) break;
-      g_seSystem[kSoundOk].Play(false);
+      g_seSystem[sysimg::kSoundOk].Play(false);
       if (titleChoice == 0) {
         fadeAlpha = 0;
         origin = 2;
