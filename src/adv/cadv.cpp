@@ -67,7 +67,8 @@ int CADV::Frame(int32_t ms) {
   // Held every frame of the chord (no click counts meanwhile); the switch itself is asked for
   // once per press, or the window would flip back and forth while the keys are down.
   altEnterHeld = (g_input.KeyHeld(0x38) || g_input.KeyHeld(0xB8)) && g_input.KeyHeld(0x1C);
-  const bool switchAsked = altEnterHeld && !altEnterWasHeld_;
+  const bool chordPressed = altEnterHeld && !altEnterWasHeld_;
+  const bool chordHeld = altEnterHeld;
   altEnterWasHeld_ = altEnterHeld;
 
   InputStep();
@@ -77,9 +78,12 @@ int CADV::Frame(int32_t ms) {
     quitRequested = false;
     CONFIRM_Proc();
   }
+  if (resetConfirmOpen) RESET_Proc();
   prevFrameTime = frameTime;
   leftClick = rightClick = false;
   if (quitRequested) app.quitRequest = 1;
+  // The configuration screen asks for the switch by setting the flag the chord sets.
+  const bool switchAsked = chordPressed || (altEnterHeld && !chordHeld);
   if (switchAsked) {
     g_systemData.windowed = g_systemData.windowed ? 0 : 1;
     return 1;
@@ -91,6 +95,7 @@ void CADV::InputStep() {
   switch (mode) {
     case MODE_OPENING: OPENING_Proc(); break;
     case MODE_SCRIPT: StepInput(); break;
+    case MODE_CONFIG: CONFIG_Proc(); break;
     default: break;  // the other screens read their input in their draw step
   }
 }
@@ -104,7 +109,7 @@ void CADV::DrawStep() {
       break;
     case MODE_TITLE: TITLE_Flip(); break;
     case MODE_SAVELOAD: PendingScreen_Flip(saveLoadReturnMode); break;
-    case MODE_CONFIG: PendingScreen_Flip(configReturnMode); break;
+    case MODE_CONFIG: CONFIG_Flip(); break;
     case MODE_BACKLOG: PendingScreen_Flip(backlogReturnMode); break;
     case MODE_CGMODE:
     case MODE_OMOIDEMODE:

@@ -73,6 +73,35 @@ class CADV final : public CINTERPRETER {
   bool movieEnded = true;
   uint8_t fullInstall = 0;
 
+  // The configuration screen.
+  int32_t cfgPage = 0;          // 0 window and text, 1 sound and pad; kept between visits
+  int32_t cfgHoverTab = 0;
+  int32_t cfgHoverRow = -1;     // −1 when no option is hovered
+  int32_t cfgHoverChoice = 0;   // −1 the return button, −2 the reset box
+  ScreenRect cfgHoverRect{};
+  int32_t resetChoice = 1;      // 0 yes, 1 no
+
+ private:
+  enum class Answer { kOpen, kCancel, kNo, kYes };
+  // The yes/no question of the confirmation dialogs, `choice` its lit answer (0 yes, 1 no).
+  Answer AskYesNo(int32_t& choice, const std::string& question);
+  void CONFIG_Proc();
+  void CONFIG_Flip();
+  void RESET_Proc();
+  void LoadConfigPictures();
+  void ApplyConfigChoice(int row, int choice);
+  void LeaveConfig();
+  void DrawConfigOptions();
+  bool cfgLoaded_ = false;
+  bool cfgTabHit_ = false;       // a tab is hovered this frame
+  bool cfgHovered_ = false;      // anything is hovered this frame
+  CTEXTURE cfgParts_;
+  CCELLATLAS cfgAtlas_;
+  CSPRITE cfgBackground_[38 * 50];
+  std::string cfgHeadings_[2][8];   // CP932, made when the pictures load
+  std::string cfgLabels_[2][8][9];
+
+ public:
   // The in-story system menu.
   static constexpr int kMenuItems = 5;
   int32_t menuState = 0;  // 0 closed, 1 open (items sliding in or resting), 2 closing

@@ -91,42 +91,50 @@ void CADV::OpenQuitConfirm() {
   confirmChoice = 1;
 }
 
-void CADV::CONFIRM_Proc() {
+// The yes/no box over any screen: hover, arrow keys, a cancel (or the right button held) closes
+// it before it is drawn, then a click on the hovered answer or decide answers it.
+CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question) {
   confirmHovered_ = false;
   const ScreenRect pointer = BoxAt(cursor, 8);
   if (RectsOverlap(pointer, kYesButton)) {
-    confirmChoice = 0;
+    choice = 0;
     confirmHovered_ = true;
   } else if (RectsOverlap(pointer, kNoButton)) {
-    confirmChoice = 1;
+    choice = 1;
     confirmHovered_ = true;
   }
-  if (Host().IsPressed(2, 0)) confirmChoice = 0;
-  if (Host().IsPressed(3, 0)) confirmChoice = 1;
-  if (Host().IsPressed(5, 0) || g_input.MouseHeld(1)) {
-    confirmOpen = confirmToTitle = false;
-    return;
-  }
+  if (Host().IsPressed(2, 0)) choice = 0;
+  if (Host().IsPressed(3, 0)) choice = 1;
+  if (Host().IsPressed(5, 0) || g_input.MouseHeld(1)) return Answer::kCancel;
 
   DrawDialogBox(240, 236, 320, 128, 0x666666);
-  const auto& yes = confirmChoice == 0 ? sysimg::kYesLit : sysimg::kYes;
-  const auto& no = confirmChoice == 1 ? sysimg::kNoLit : sysimg::kNo;
+  const auto& yes = choice == 0 ? sysimg::kYesLit : sysimg::kYes;
+  const auto& no = choice == 1 ? sysimg::kNoLit : sysimg::kNo;
   DrawCell(dialogTexture_, yes.x, yes.y, yes.w, yes.h, 256, 332, 128, 32, 0xFFFFFF, 255);
   DrawCell(dialogTexture_, no.x, no.y, no.w, no.h, 416, 332, 128, 32, 0xFFFFFF, 255);
-  const std::string& question = confirmToTitle ? jtext::Jp("タイトルに戻りますか？") : jtext::Jp("本当に終了しますか？");
   fonts_.gothic20Bold.DrawText(question, {240, 268, 560, 300}, 0xFFFFFFFF,
                                CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine);
 
-  if (altEnterHeld || !Host().windowActive) return;
+  if (altEnterHeld || !Host().windowActive) return Answer::kOpen;
   const bool accept = (confirmHovered_ && cursorInside && leftClick) || Host().IsPressed(4, 0);
-  if (!accept) return;
-  if (confirmChoice == 1) {
-    confirmOpen = confirmToTitle = false;
-  } else if (confirmToTitle) {
-    AnswerReturnToTitle();
-  } else {
-    quitRequested = true;
-    WriteReadProgress();
+  if (!accept) return Answer::kOpen;
+  return choice == 0 ? Answer::kYes : Answer::kNo;
+}
+
+void CADV::CONFIRM_Proc() {
+  const std::string& question = confirmToTitle ? jtext::Jp("タイトルに戻りますか？") : jtext::Jp("本当に終了しますか？");
+  switch (AskYesNo(confirmChoice, question)) {
+    case Answer::kOpen: break;
+    case Answer::kCancel:
+    case Answer::kNo: confirmOpen = confirmToTitle = false; break;
+    case Answer::kYes:
+      if (confirmToTitle) {
+        AnswerReturnToTitle();
+      } else {
+        quitRequested = true;
+        WriteReadProgress();
+      }
+      break;
   }
 }
 

@@ -14,6 +14,23 @@ int MusicVolumeOf(const SYSTEMDATA& s) { return s.bgmOn ? kMusicVolumeTable[Leve
 int EffectVolumeOf(const SYSTEMDATA& s) { return s.seOn ? kEffectVolumeTable[Level(s.seVolume)] : 0; }
 int VoiceVolumeOf(const SYSTEMDATA& s) { return s.voiceOn ? kEffectVolumeTable[Level(s.voiceVolume)] : 0; }
 
+void SetMusicVolume(int volume) {
+  g_bgm.SetVolume(volume);
+  g_captureBgm.SetVolume(volume);
+}
+
+void SetEffectVolume(int volume) {
+  for (auto& channel : g_seSystem) channel.SetVolume(volume);
+  for (auto& channel : g_seScript) channel.SetVolume(volume);
+  for (auto& channel : g_seCaptureSingle) channel.SetVolume(volume);
+  for (auto& channel : g_seCapture) channel.SetVolume(volume);
+  for (auto& channel : g_seCaptureVoice) channel.SetVolume(volume);
+}
+
+void SetVoiceVolume(int volume) {
+  for (auto& voice : g_voice) voice.SetVolume(volume);
+}
+
 void HandOverSoundDevice(audio::Mixer* device, const SYSTEMDATA& settings) {
   const int music = MusicVolumeOf(settings), effects = EffectVolumeOf(settings), voices = VoiceVolumeOf(settings);
   g_bgm.SetDevice(device);

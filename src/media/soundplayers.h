@@ -41,3 +41,9 @@ void HandOverSoundDevice(audio::Mixer* device, const SYSTEMDATA& settings);
 int MusicVolumeOf(const SYSTEMDATA& settings);
 int EffectVolumeOf(const SYSTEMDATA& settings);
 int VoiceVolumeOf(const SYSTEMDATA& settings);
+
+// A volume heard at once from every player of its kind (values as the level tables give them).
+// Music: the story music and the capture game's; effects: every sound-effect channel.
+void SetMusicVolume(int volume);
+void SetEffectVolume(int volume);
+void SetVoiceVolume(int volume);

@@ -12,6 +12,7 @@
 
 #include "backgrounds.h"
 #include "characters.h"
+#include "configpictures.h"
 #include "glyphsheet.h"
 #include "output.h"
 #include "pictures.h"
@@ -71,6 +72,8 @@ const GeneratedFile kGenerated[] = {
     {"system/SYSTEM/icon.png", demo::IconPng},
     {"system/SYSTEM/cursor.png", demo::CursorPng},
     {"system/SYSTEM/blank.png", demo::BlankPng},
+    {"system/CONFIG/OPTION.png", demo::ConfigBackgroundPng},
+    {"system/CONFIG/parts.png", demo::ConfigPartsPng},
     {"system/SYSTEM/TITLE/0.png", TitleLabelPng<0>},
     {"system/SYSTEM/TITLE/1.png", TitleLabelPng<1>},
     {"system/SYSTEM/TITLE/2.png", TitleLabelPng<2>},
