@@ -118,7 +118,7 @@ void BM_WholeFrame(benchmark::State& state) {
     state.SkipWithError(("no headless renderer: " + sys::VideoError()).c_str());
     return;
   }
-  const uint64_t calls = s.device->GeometryCalls();
+  const uint64_t calls = s.device->GeometryCalls(), drawn = s.device->DrawnQuads();
   for (auto _ : state) {
     s.Draw();
     s.device->Present();
@@ -126,6 +126,8 @@ void BM_WholeFrame(benchmark::State& state) {
   }
   state.counters["geometry_calls_per_frame"] =
       static_cast<double>(s.device->GeometryCalls() - calls) / static_cast<double>(state.iterations());
+  state.counters["quads_to_sdl_per_frame"] =
+      static_cast<double>(s.device->DrawnQuads() - drawn) / static_cast<double>(state.iterations());
   state.SetLabel(s.device->DriverName());
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

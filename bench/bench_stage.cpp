@@ -14,6 +14,7 @@
 #include "media/cpack.h"
 #include "media/pkdformat.h"
 #include "null_device.h"
+#include "platform/gfx_sdl.h"
 #include "platform/png.h"
 #include "platform/window.h"
 #include "script/cstage.h"
@@ -136,6 +137,8 @@ void BM_HeaviestSceneWholeFrame(benchmark::State& state) {
     state.SkipWithError("scene not made");
     return;
   }
+  const auto* sdl = dynamic_cast<const gfx::SdlDevice*>(h.device);
+  const uint64_t drawn = sdl ? sdl->DrawnQuads() : 0;
   for (auto _ : state) {
     h.device->BeginScene();
     h.device->Clear(0xFF000000u);
@@ -143,6 +146,11 @@ void BM_HeaviestSceneWholeFrame(benchmark::State& state) {
     h.device->EndScene();
     h.device->Present();
     h.device->ReadBackBuffer(h.pixels.data());
+  }
+  // Rows of tiles reach SDL as single quads.
+  if (sdl) {
+    state.counters["quads_to_sdl/frame"] =
+        static_cast<double>(sdl->DrawnQuads() - drawn) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   }
 }
 BENCHMARK(BM_HeaviestSceneWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -39,6 +39,30 @@ float ClampUnit(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
 
 SDL_ScaleMode ScaleMode(bool linear) { return linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
 
+// An axis-aligned quad whose texture coordinates run the same way as its corners: u grows
+// with x and v with y, each alone.
+bool AxisAligned(const SDL_Vertex* q) {
+  return q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+         q[0].position.x == q[2].position.x && q[1].position.x == q[3].position.x &&
+         q[0].tex_coord.y == q[1].tex_coord.y && q[2].tex_coord.y == q[3].tex_coord.y &&
+         q[0].tex_coord.x == q[2].tex_coord.x && q[1].tex_coord.x == q[3].tex_coord.x &&
+         q[1].position.x > q[0].position.x && q[1].tex_coord.x > q[0].tex_coord.x;
+}
+
+// True when `next` continues `prev` to the right on the screen and in the texture at the same
+// scale, so that one quad spanning both samples every pixel as the two would. Tiles cut from one
+// texture row are drawn this way, and llvmpipe's cost goes with the number of triangles.
+// Both must be axis-aligned.
+bool ExtendsRight(const SDL_Vertex* prev, const SDL_Vertex* next) {
+  if (next[0].position.x != prev[1].position.x || next[0].tex_coord.x != prev[1].tex_coord.x) return false;
+  if (next[0].position.y != prev[0].position.y || next[2].position.y != prev[2].position.y) return false;
+  if (next[0].tex_coord.y != prev[0].tex_coord.y || next[2].tex_coord.y != prev[2].tex_coord.y) return false;
+  // Pixels per texture unit alike on both sides (tile sizes are powers of two: exact products).
+  const float prevW = prev[1].position.x - prev[0].position.x, prevU = prev[1].tex_coord.x - prev[0].tex_coord.x;
+  const float nextW = next[1].position.x - next[0].position.x, nextU = next[1].tex_coord.x - next[0].tex_coord.x;
+  return prevW * nextU == nextW * prevU;
+}
+
 }  // namespace
 
 struct SdlDevice::Texture {
@@ -347,8 +371,10 @@ Result SdlDevice::DrawQuad(const Vertex v[4]) {
   // Black vertex colours turn normal blending into "zero / inverse source alpha".
   const uint32_t colourMask = blend_ == BlendMode::kDarken ? 0xFF000000u : 0xFFFFFFFFu;
   SDL_Vertex* out = &vertices_[static_cast<std::size_t>(quads_) * 4];
+  uint32_t colours[4];
   for (int i = 0; i < 4; ++i) {
     const uint32_t c = v[i].diffuse & colourMask;
+    colours[i] = c;
     // Direct3D puts pixel centres on integer coordinates, OpenGL half a pixel further.
     out[i].position.x = v[i].x + 0.5f;
     out[i].position.y = v[i].y + 0.5f;
@@ -359,7 +385,22 @@ Result SdlDevice::DrawQuad(const Vertex v[4]) {
     out[i].tex_coord.x = ClampUnit(v[i].u);
     out[i].tex_coord.y = ClampUnit(v[i].v);
   }
+  ++submittedQuads_;
+  const bool sameColour = colours[0] == colours[1] && colours[0] == colours[2] && colours[0] == colours[3];
+  // Only with linear filtering: nearest sampling at a pixel centre on a texel edge may pick the
+  // other texel once the quad's extent changes.
+  const bool aligned = AxisAligned(out);
+  if (quads_ > 0 && batchLinear_ && sameColour && aligned && lastAligned_ && colours[0] == lastColour_ &&
+      ExtendsRight(out - 4, out)) {
+    // The quad continues the previous one: the previous one grows to cover both.
+    out[-3] = out[1];
+    out[-1] = out[3];
+    return kOk;
+  }
+  lastColour_ = sameColour ? colours[0] : kMixedColours;
+  lastAligned_ = aligned;
   ++quads_;
+  ++drawnQuads_;
   return kOk;
 }
 

@@ -1,7 +1,8 @@
 // The graphics device on SDL_Renderer (OpenGL, OpenGL ES 2, or SDL's software renderer as a
 // last resort). All drawing goes into an 800 × 600 target texture, the back buffer; Present
 // copies it into the window, letterboxed. Quads that share texture, blend mode and filter are
-// collected and drawn with one SDL_RenderGeometry call. Main thread only.
+// collected and drawn with one SDL_RenderGeometry call, neighbouring tiles of one texture row as
+// one quad. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,10 @@ class SdlDevice final : public Device {
 
   // SDL_RenderGeometry calls made so far (one per flushed batch).
   uint64_t GeometryCalls() const { return geometryCalls_; }
+  // Quads taken by DrawQuad, and the quads handed to SDL for them: a quad that continues the
+  // previous one of its batch to the right (a row of tiles) widens it instead.
+  uint64_t SubmittedQuads() const { return submittedQuads_; }
+  uint64_t DrawnQuads() const { return drawnQuads_; }
   // The SDL render driver's name ("opengl", "opengles2", "software").
   const char* DriverName() const;
 
@@ -104,6 +109,9 @@ class SdlDevice final : public Device {
   Texture* batchTexture_ = nullptr;
   int batchBlend_ = 0;          // SDL_BlendMode
   bool batchLinear_ = true;
+  static constexpr uint64_t kMixedColours = uint64_t{1} << 32;
+  uint64_t lastColour_ = kMixedColours;  // the one colour of the batch's last quad, if it has one
+  bool lastAligned_ = false;             // the batch's last quad is axis-aligned
 
   int outputWidth_ = 0, outputHeight_ = 0;
   Rect outputBox_{0, 0, kScreenWidth, kScreenHeight};
@@ -112,6 +120,8 @@ class SdlDevice final : public Device {
   Pending pending_ = Pending::kNone;
   uint64_t textureBinds_ = 0;
   uint64_t geometryCalls_ = 0;
+  uint64_t submittedQuads_ = 0;
+  uint64_t drawnQuads_ = 0;
 };
 
 }  // namespace gfx

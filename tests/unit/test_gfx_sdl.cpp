@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx.h"
@@ -468,6 +469,78 @@ TEST_F(GfxSdl, BatchedDrawingMatchesQuadByQuadDrawing) {
   int differing = 0;
   for (std::size_t i = 0; i < batched.size(); ++i) differing += batched[i] != single[i];
   EXPECT_EQ(differing, 0);
+}
+
+// Rows of 16 x 16 tiles cut from one 256 x 256 page, as the stage layers draw their pictures: a
+// tile that continues the previous one on the screen and in the page joins it in one quad, and
+// the picture must not change by a single bit, at whole and fractional positions, with either
+// filter. Tiles that break a row (another alpha, a gap, a mirrored or waved tile, a jump in the
+// page) are drawn on their own.
+TEST_F(GfxSdl, JoinedTileRowsDrawExactlyAsSeparateTiles) {
+  std::mt19937 pixels(7);
+  const TextureId page = MakeTexture(256, 256, Format::ARGB8888, [&](int, int) {
+    return static_cast<uint32_t>(pixels()) | 0x80000000u;
+  });
+  constexpr float kStep = 16.0f / 256.0f;
+  auto tile = [&](float x, float y, int cell, uint32_t diffuse = 0xFFFFFFFFu) {
+    const float u = static_cast<float>(cell % 16) * kStep, v = static_cast<float>(cell / 16) * kStep;
+    return SpriteQuad(x, y, 16, 16, diffuse, u, v, u + kStep, v + kStep);
+  };
+  struct Case {
+    const char* name;
+    float x, y;
+    bool linear;
+    uint64_t drawn;  // quads handed to SDL for the 207 drawn; 0: not checked
+  };
+  // 5 rows of 40 tiles in runs of 16, 16, 8 make 15 quads; the broken row stays 7. Nearest
+  // filtering joins nothing: at a pixel centre on a texel edge the texel taken may change with
+  // the quad's extent.
+  const Case cases[] = {{"whole, linear", 10, 20, true, 22},
+                        {"half, linear", 3.5f, 7.5f, true, 22},
+                        {"eighth, linear", 99.125f, 7.375f, true, 22},
+                        {"fractional, linear", 10.37f, 20.61f, true, 0},
+                        {"negative fraction, linear", -5.8f, 1.1f, true, 0},
+                        {"half, nearest", 3.5f, 7.25f, false, 207}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto scene = [&](bool flushEachQuad) {
+      dev().Clear(0xFF304050u);
+      dev().SetTexture(page);
+      dev().SetBlendMode(BlendMode::kAlpha);
+      dev().SetLinearFilter(c.linear);
+      auto draw = [&](const Quad& q) {
+        Draw(q);
+        if (flushEachQuad) dev().EndScene();
+      };
+      // A picture 40 tiles wide as its page holds it: rows break every 16 cells and every 40 tiles.
+      for (int i = 0; i < 200; ++i) draw(tile(c.x + static_cast<float>(i % 40 * 16), c.y + static_cast<float>(i / 40 * 16), i));
+      const float y = c.y + 100;
+      draw(tile(c.x, y, 0));
+      draw(tile(c.x + 16, y, 1, 0x80FFFFFFu));   // another alpha
+      draw(tile(c.x + 48, y, 3));                // a gap
+      draw(tile(c.x + 64, y, 5));                // a jump in the page
+      Quad mirrored = tile(c.x + 80, y, 6);
+      std::swap(mirrored.v[0].u, mirrored.v[1].u);
+      std::swap(mirrored.v[2].u, mirrored.v[3].u);
+      draw(mirrored);
+      Quad waved = tile(c.x + 96, y, 7);
+      waved.v[2].x += 3;
+      waved.v[3].x += 3;
+      draw(waved);
+      draw(tile(c.x + 112, y, 8));
+      return Read();
+    };
+    const uint64_t drawnBefore = dev().DrawnQuads(), takenBefore = dev().SubmittedQuads();
+    const auto joined = scene(false);
+    const uint64_t drawn = dev().DrawnQuads() - drawnBefore, taken = dev().SubmittedQuads() - takenBefore;
+    const auto separate = scene(true);
+    int differing = 0;
+    for (std::size_t i = 0; i < joined.size(); ++i) differing += joined[i] != separate[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(taken, 207u);
+    if (c.drawn) EXPECT_EQ(drawn, c.drawn);
+  }
+  dev().ReleaseTexture(page);
 }
 
 TEST_F(GfxSdl, TextureBindsCountEveryBindOfATexture) {
