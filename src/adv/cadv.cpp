@@ -20,6 +20,7 @@ bool CADV::Init() {
   stage.Create(Host().Device());
   textBox.Create(Host().Device());
   textBox.SetStyle(g_systemData.textStyle);
+  CreateChoiceLabels(Host().Device());
   LoadPictures();
   TITLE_Init();
   galleryFlags.Load();
@@ -136,6 +137,7 @@ void CADV::DeviceRestore() { fonts_.Create(Host().Device()); }
 int32_t CADV::TextSpeed() const { return g_systemData.textSpeed; }
 int32_t CADV::AutoSpeed() const { return g_systemData.autoSpeed; }
 bool CADV::SkipAtChoice() const { return g_systemData.skipAtChoice == 1; }
+bool CADV::AutoAtChoice() const { return g_systemData.autoAtChoice == 1; }
 bool CADV::SkipUnread() const { return g_systemData.skipUnread == 1; }
 bool CADV::WindowActive() const { return Host().windowActive != 0; }
 bool CADV::TabPressed() { return g_input.KeyPressed(0x0F); }

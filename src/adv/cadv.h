@@ -124,6 +124,8 @@ class CADV final : public CINTERPRETER {
   int32_t TextSpeed() const override;
   int32_t AutoSpeed() const override;
   bool SkipAtChoice() const override;
+  bool AutoAtChoice() const override;
+  void ChoiceClockSound(bool on) override;
   bool SkipUnread() const override;
   bool WindowActive() const override;
   bool CursorInside() const override { return cursorInside; }
@@ -156,6 +158,12 @@ class CADV final : public CINTERPRETER {
   void AnswerReturnToTitle();
   void StartStory();
 
+  // The choices, run by the draw step while the interpreter waits for one.
+  void StepSelect();
+  void StepBattleSelect();
+  bool ChoiceInputAllowed() const;
+  void DrawRect(float x, float y, float w, float h, uint32_t colour, int32_t alpha);
+
   // The in-story controls and the system menu.
   void StoryControls();
   void OpenSystemMenu();
@@ -183,6 +191,7 @@ class CADV final : public CINTERPRETER {
  private:
   CSPRITE scratch_;
   CSPRITE fadeSprite_;
+  CSPRITE rectSprite_;
   std::unique_ptr<CMOVIE> movie_;
   InterfaceFonts fonts_;
   bool altEnterWasHeld_ = false;

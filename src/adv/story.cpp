@@ -42,6 +42,8 @@ void CADV::StepDraw() {
   }
   // The text window and the choices draw here; a window the script hid stays away.
   if (!windowHiddenByScript) textBox.Draw(frameMs);
+  if (waitState == kChoice) StepSelect();
+  if (waitState == kTimedChoice) StepBattleSelect();
   if (menuState != 0) {
     SystemMenu();
   } else {

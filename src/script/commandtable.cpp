@@ -27,6 +27,8 @@ const CommandRow kCommands[] = {
     {"@OMOIDE_FLAG_SET", M::kEqual, cmd::OmoideFlagSet},
     {"@keywait", M::kEqual, cmd::Keywait},
     {"@wait", M::kEqual, cmd::Wait},
+    {"@select", M::kEqual, cmd::Select},
+    {"@battle_select", M::kEqual, cmd::BattleSelect},
     {"@bg_load", M::kEqual, cmd::BgLoad},
     {"@bg_change", M::kEqual, cmd::BgChange},
     {"@bg_scroll", M::kEqual, cmd::BgScroll},

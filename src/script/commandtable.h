@@ -37,6 +37,9 @@ CINTERPRETER::Flow FlagEndif(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow CgQuit(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow Shadow(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow SetComment(CINTERPRETER& in, std::string_view token);
+// Choices.
+CINTERPRETER::Flow Select(CINTERPRETER& in, std::string_view token);
+CINTERPRETER::Flow BattleSelect(CINTERPRETER& in, std::string_view token);
 CINTERPRETER::Flow OmoideFlagSet(CINTERPRETER& in, std::string_view token);
 // Sound effects and music.
 CINTERPRETER::Flow SeLoad(CINTERPRETER& in, std::string_view token);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/cglyphline.h"
 #include "script/cscript.h"
 #include "script/cstage.h"
 #include "script/ctextbox.h"
@@ -99,6 +100,21 @@ class CINTERPRETER {
   // The current message's voices, one per page.
   CVOICEQUEUE voices;
   std::map<std::string, int32_t> readLines;
+  // The choices of `@select` and `@battle_select`; the fifth target is the timed choice's
+  // timeout target.
+  static constexpr int kChoices = 4;
+  static constexpr int kClockSegments = 30;
+  int32_t choiceSel = 0;
+  int32_t choiceCount = 0;
+  int32_t choiceX = 144, choiceY = 172;
+  std::string choiceText[kChoices];
+  std::string choiceTarget[kChoices + 1];
+  int32_t choiceNeed[kChoices] = {};
+  CGLYPHLINE choiceLabel[kChoices];
+  int32_t battleLimit = 0;
+  int32_t battleElapsed = 0;
+  int32_t battleLastBeep = 0;
+  float barPhase = 0;
   // Milliseconds of the current frame, set by the adventure object before the steps run.
   int32_t frameMs = 0;
   // Commands carried out since start (words of the vocabulary, not line ends or unknown words).
@@ -119,6 +135,15 @@ class CINTERPRETER {
   // The "}else{" of an open condition block. False when the step ends; otherwise `current`
   // is the token the list of words sees next.
   bool RunElse(std::string_view& current);
+  // Where a taken choice leads: "*label" in the running script, or another script by name.
+  // Either way the story goes on in the next frame; a failure is logged and the position kept.
+  void TakeTarget(std::string_view target);
+  // Creates the choice labels' textures with their first texts.
+  void CreateChoiceLabels(gfx::Device* device);
+  // Auto and skip mode stop at a choice unless the settings let them continue.
+  void StopAutoAndSkipAtChoice();
+  // The timed choice's ticking loop.
+  virtual void ChoiceClockSound(bool on) { (void)on; }
   // Hands the capture game the stage to play.
   virtual void StartCapture(std::string_view stageName) { (void)stageName; }
   // Gallery flags: recollection flag n (1..20), movie flag i (0..8); written at once.
@@ -153,6 +178,7 @@ class CINTERPRETER {
   virtual int32_t TextSpeed() const = 0;
   virtual int32_t AutoSpeed() const = 0;
   virtual bool SkipAtChoice() const = 0;
+  virtual bool AutoAtChoice() const { return false; }
   virtual bool SkipUnread() const = 0;
   virtual bool WindowActive() const = 0;
   virtual bool CursorInside() const = 0;

@@ -13,10 +13,39 @@
 
 #include "../unit/test_support.h"
 #include "core/systemdata.h"
+#include "platform/png.h"
 
 namespace testing_support {
 
 inline const std::string kVelkor = std::string(VELKOR_BIN_DIR) + "/velkor";
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A screenshot the program wrote, decoded once for many probes.
+struct Shot {
+  explicit Shot(const std::string& path) {
+    EXPECT_EQ(img::DecodePngFile(path, img::PngWant::kColor8, image), img::PngStatus::kOk) << path;
+  }
+  // The colour at (x, y); (−1, −1, −1) outside the picture or when it could not be read.
+  Rgb At(int x, int y) const {
+    if (image.rows.empty() || x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
+    const std::size_t i = (static_cast<std::size_t>(y) * image.width + x) * image.channels;
+    return {image.rows[i], image.rows[i + 1], image.rows[i + 2]};
+  }
+  img::PngImage image;
+};
+
+inline Rgb ShotPixel(const std::string& path, int x, int y) { return Shot(path).At(x, y); }
+
+inline ::testing::AssertionResult NearRgb(Rgb got, Rgb want, int tolerance) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
+                                       << want.g << ", " << want.b << ")";
+}
 
 class Headless : public ::testing::Test {
  protected:

@@ -17,10 +17,6 @@ namespace {
 // Skips the opening at frame 2 and takes the title's first row at frame 4.
 constexpr const char* kStartStory = "2 tap X\n4 tap RETURN\n";
 
-struct Rgb {
-  int r, g, b;
-};
-
 class StageRun : public Headless {
  protected:
   // Adds solid pictures (name → colour, 0xAARRGGBB) to a package of the game copy.
@@ -56,23 +52,8 @@ class StageRun : public Headless {
     return ReadBytes(game_ / "log.txt");
   }
 
-  Rgb Pixel(int frame, int x, int y) {
-    img::PngImage shot;
-    const std::string path = game_ / ("shot" + std::to_string(frame) + ".png");
-    EXPECT_EQ(img::DecodePngFile(path, img::PngWant::kColor8, shot), img::PngStatus::kOk) << path;
-    if (shot.rows.empty()) return {-1, -1, -1};
-    const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * shot.channels;
-    return {shot.rows[i], shot.rows[i + 1], shot.rows[i + 2]};
-  }
+  Rgb Pixel(int frame, int x, int y) { return ShotPixel(game_ / ("shot" + std::to_string(frame) + ".png"), x, y); }
 };
-
-::testing::AssertionResult Near(Rgb got, Rgb want, int tolerance) {
-  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance && std::abs(got.b - want.b) <= tolerance) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r << ", "
-                                       << want.g << ", " << want.b << ")";
-}
 
 constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kBlack{0, 0, 0};
 
@@ -83,12 +64,12 @@ TEST_F(StageRun, ACrossFadeMixesBothPicturesAndSetposPlacesTheFigure) {
   // The first command step runs at frame 37: the change starts at frame 40 and takes 40 frames
   // of 16 ms, so frame 59 shows it half way.
   std::string log = Play(100, {39, 59, 99});
-  EXPECT_TRUE(Near(Pixel(39, 400, 100), kRed, 0));
-  EXPECT_TRUE(Near(Pixel(59, 400, 100), {127, 0, 128}, 30)) << "both pictures at half strength";
-  EXPECT_TRUE(Near(Pixel(99, 143, 100), kBlue, 0));
-  EXPECT_TRUE(Near(Pixel(99, 144, 100), kGreen, 0)) << "slot A's left edge at position 2";
-  EXPECT_TRUE(Near(Pixel(99, 655, 100), kGreen, 0));
-  EXPECT_TRUE(Near(Pixel(99, 656, 100), kBlue, 0));
+  EXPECT_TRUE(NearRgb(Pixel(39, 400, 100), kRed, 0));
+  EXPECT_TRUE(NearRgb(Pixel(59, 400, 100), {127, 0, 128}, 30)) << "both pictures at half strength";
+  EXPECT_TRUE(NearRgb(Pixel(99, 143, 100), kBlue, 0));
+  EXPECT_TRUE(NearRgb(Pixel(99, 144, 100), kGreen, 0)) << "slot A's left edge at position 2";
+  EXPECT_TRUE(NearRgb(Pixel(99, 655, 100), kGreen, 0));
+  EXPECT_TRUE(NearRgb(Pixel(99, 656, 100), kBlue, 0));
   EXPECT_NE(log.find("@bg_load. channel1 : red.png (DISK 0ms/VRAM 0ms)"), std::string::npos) << log;
   EXPECT_NE(log.find("@chr_load. no(0) channel(1) : green.png"), std::string::npos) << log;
 }
@@ -99,12 +80,12 @@ TEST_F(StageRun, ABlackOutKeepsTheScreenBlackWhileCommandsRunUntilTheBlackIn) {
                "@chr_load A,green.png\n@chr_swap_screen A\n@chr_show A\n@wait 480\n"
                "@effect_black_in 160\n@keywait\n"}});
   std::string log = Play(130, {44, 70, 129});
-  EXPECT_TRUE(Near(Pixel(44, 400, 100), {128, 0, 0}, 40)) << "half way into the black";
-  EXPECT_TRUE(Near(Pixel(70, 50, 100), kBlack, 0));
-  EXPECT_TRUE(Near(Pixel(70, 400, 100), kBlack, 0)) << "the figure was shown under the black";
+  EXPECT_TRUE(NearRgb(Pixel(44, 400, 100), {128, 0, 0}, 40)) << "half way into the black";
+  EXPECT_TRUE(NearRgb(Pixel(70, 50, 100), kBlack, 0));
+  EXPECT_TRUE(NearRgb(Pixel(70, 400, 100), kBlack, 0)) << "the figure was shown under the black";
   EXPECT_NE(log.find("@chr_load. no(0) channel(1) : green.png"), std::string::npos) << log;
-  EXPECT_TRUE(Near(Pixel(129, 50, 100), kRed, 0));
-  EXPECT_TRUE(Near(Pixel(129, 400, 100), kGreen, 0));
+  EXPECT_TRUE(NearRgb(Pixel(129, 50, 100), kRed, 0));
+  EXPECT_TRUE(NearRgb(Pixel(129, 400, 100), kGreen, 0));
 }
 
 }  // namespace

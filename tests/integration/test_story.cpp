@@ -42,9 +42,12 @@ class Story : public Headless {
   }
 };
 
-// The demo story from the title to its end, the skip button (Ctrl) held from the first line.
+// The demo story from the title to its end, the skip button (Ctrl) held from the first line and
+// a click now and then where both choices put their first row (and the title has none).
 TEST_F(Story, TheDemoStoryPlaysFromTheTitleToItsEnd) {
-  std::string log = Play(std::string(kStartStory) + "40 key LCTRL down\n", 1500);
+  std::string input = std::string(kStartStory) + "40 key LCTRL down\n40 mouse 400 246\n";
+  for (int frame = 100; frame < 1500; frame += 50) input += std::to_string(frame) + " click 400 246 left\n";
+  std::string log = Play(input, 1500);
   EXPECT_TRUE(InOrder(log, {
                                "Load Script [SCP\\startup.scp]",
                                "] システム変数 : $SYS[0] (0) -> (1)",
@@ -55,12 +58,15 @@ TEST_F(Story, TheDemoStoryPlaysFromTheTitleToItsEnd) {
                                "JUMP : ラベル *dawn ",
                                "ローカル変数 : $[0] (2) -> (3)",
                                "SE loaded.. [SOUND\\SE\\se01.wav]",
+                               "JUMP : ラベル *river ",
                                "好感度変数 : $FAV[1] (0) -> (1)",
                                "Load Script [SCP\\chapter1.scp]",
                                "思い出フラグ[1]を設定しました。",
                                "JUMP : ラベル *kind ",
                                "Load Script [SCP\\chapter2.scp]",
+                               "JUMP : ラベル *run ",
                                "f1add.mpg[0] のムービーをオープンしました。",
+                               "Load Script [SCP\\epilogue.scp]",
                                "Starting QUIZ MODE",
                            }));
   // Every word of the demo is known; only labels the story runs into are logged, as designed.

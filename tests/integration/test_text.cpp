@@ -23,10 +23,6 @@ constexpr const char* kStartStory = "2 tap X\n4 tap RETURN\n";
 constexpr uint32_t kStrip0 = 0xFF2040A0, kStrip1 = 0xFF20A040, kStrip2 = 0xFFA02020, kStrip3 = 0xFFC0C020,
                    kPlate = 0xFFA020A0;
 
-struct Rgb {
-  int r, g, b;
-};
-
 class TextWindow : public Headless {
  protected:
   // Packs the window's pictures and the scripts into the copy's system package.

@@ -21,6 +21,9 @@ class FakeStory : public CINTERPRETER {
   bool leftClick = false, rightClick = false, decide = false, cancel = false, tab = false, skipButton = false;
   bool inside = true, active = true, dialog = false, menu = false, altEnter = false;
   int32_t textSpeed = 5, autoSpeed = 0;
+  bool autoAtChoice = false, skipAtChoice = false;
+  // The timed choice's ticking loop is running.
+  bool ticking = false;
   Point pointer{400, 300};
   // Draw the text window in Frame, as the story screen does.
   bool drawTextBox = false;
@@ -75,7 +78,9 @@ class FakeStory : public CINTERPRETER {
   void StartCapture(std::string_view stage) override { captureStage = stage; }
   int32_t TextSpeed() const override { return textSpeed; }
   int32_t AutoSpeed() const override { return autoSpeed; }
-  bool SkipAtChoice() const override { return false; }
+  bool SkipAtChoice() const override { return skipAtChoice; }
+  bool AutoAtChoice() const override { return autoAtChoice; }
+  void ChoiceClockSound(bool on) override { ticking = on; }
   bool SkipUnread() const override { return false; }
   bool WindowActive() const override { return active; }
   bool CursorInside() const override { return inside; }

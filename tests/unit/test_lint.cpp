@@ -234,7 +234,6 @@ TEST(LintShapes, EveryDescribedWordIsTheEnginesWord) {
   ASSERT_GT(count, 0u);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view word = shapes[i].word;
-    if (word == "@select" || word == "@battle_select") continue;  // the choices' rows may not be there yet
     const CommandRow* row = FindCommand(word);
     ASSERT_NE(row, nullptr) << word;
     EXPECT_EQ(row->word, word);

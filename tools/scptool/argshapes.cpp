@@ -24,8 +24,7 @@ constexpr Shape Blk(std::string_view word, Block block) {
   return s;
 }
 
-// In the order of the engine's table; `@select` and `@battle_select` are part of the
-// vocabulary whether or not the engine's table holds them yet.
+// In the order of the engine's table.
 constexpr Shape kShapes[] = {
     Args("@CALL_VELKOR", {F::kAny}),
     Blk("if(", Block::kCondition),
