@@ -72,6 +72,7 @@ const GeneratedFile kGenerated[] = {
     {"system/SYSTEM/icon.png", demo::IconPng},
     {"system/SYSTEM/cursor.png", demo::CursorPng},
     {"system/SYSTEM/blank.png", demo::BlankPng},
+    {"system/SYSTEM/battle_select.png", demo::BattlePanelPng},
     {"system/CONFIG/OPTION.png", demo::ConfigBackgroundPng},
     {"system/CONFIG/parts.png", demo::ConfigPartsPng},
     {"system/SYSTEM/TITLE/0.png", TitleLabelPng<0>},

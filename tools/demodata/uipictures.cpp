@@ -492,7 +492,42 @@ std::vector<uint8_t> DrawCursor() {
   return Encode(c);
 }
 
+// The timed choice's panel, 704 × 192, laid over the screen from (48, 172): a caption left of
+// the clock's groove (the clock's segments are drawn at run time from (138, 19)) and four rows
+// for the choices from y 48, 32 high.
+std::vector<uint8_t> DrawBattlePanel() {
+  constexpr int kW = 704, kH = 192;
+  Canvas c(kW, kH);
+  auto panel = [](float px, float py) { return RoundRect(px, py, 3, 3, kW - 3, kH - 3, 12.0f); };
+  Fill(c, 0, 0, kW, kH, [&](float px, float py) { return Inside(panel(px, py)); },
+       Vertical(Colour{kNavyTop.r, kNavyTop.g, kNavyTop.b, 0.84f}, Colour{kNavyBottom.r, kNavyBottom.g, kNavyBottom.b, 0.9f}, 3, kH - 3));
+  Fill(c, 0, 0, kW, kH, [&](float px, float py) { return Band(panel(px, py), 1.5f); }, Solid(kGoldLine));
+  Fill(c, 0, 0, kW, kH, [&](float px, float py) { return 0.35f * Band(panel(px, py) + 3.0f, 1.0f); }, Solid(kGoldLine));
+
+  // The clock's groove, a little wider than its 30 overlapping segments.
+  auto groove = [](float px, float py) { return RoundRect(px, py, 132, 14, 450, 40, 5.0f); };
+  Fill(c, 120, 8, 460, 48, [&](float px, float py) { return Inside(groove(px, py)); }, Solid(Rgb(0x05060F, 0.7f)));
+  Fill(c, 120, 8, 460, 48, [&](float px, float py) { return Band(groove(px, py), 1.0f); }, Solid(Rgb(0xB8C4E8, 0.45f)));
+  const Text caption = RenderText(U"のこり時間", kGothicP, -16, font::kWeightBold, 1, 3);
+  DrawHaloText(c, caption, CentreX(caption, 18, 126), CentreY(caption, 14, 40), kGoldTop, Rgb(0x05060F, 0.7f), 1.0f, 1);
+  const Text hint = RenderText(U"急いで選べ！", kGothicP, -14, font::kWeightBold, 1, 3);
+  DrawHaloText(c, hint, CentreX(hint, 462, 690), CentreY(hint, 14, 40), Rgb(0xFFB0A0), Rgb(0x05060F, 0.7f), 1.0f, 1);
+
+  // The choice rows: faint plates with a line between them.
+  for (int row = 0; row < 4; ++row) {
+    const float top = 48.0f + 32.0f * static_cast<float>(row);
+    auto plate = [top](float px, float py) { return RoundRect(px, py, 18, top + 2, 686, top + 30, 6.0f); };
+    Fill(c, 12, static_cast<int>(top), 692, static_cast<int>(top) + 32, [&](float px, float py) { return Inside(plate(px, py)); },
+         Solid(Rgb(0x3A4A86, 0.35f)));
+    Fill(c, 12, static_cast<int>(top), 692, static_cast<int>(top) + 32, [&](float px, float py) { return Band(plate(px, py), 1.0f); },
+         Solid(Rgb(0xB8C4E8, 0.25f)));
+  }
+  return Encode(c);
+}
+
 }  // namespace
+
+std::vector<uint8_t> BattlePanelPng() { return Guarded("battle_select.png", DrawBattlePanel); }
 
 std::vector<uint8_t> IconPng() { return Guarded("icon.png", DrawIcon); }
 std::vector<uint8_t> CursorPng() { return Guarded("cursor.png", DrawCursor); }

@@ -16,6 +16,8 @@ std::vector<uint8_t> MenuPng();
 // cursor with its hot spot at the top-left pixel.
 std::vector<uint8_t> IconPng();
 std::vector<uint8_t> CursorPng();
+// "SYSTEM\battle_select.png", 704 × 192: the timed choice's panel.
+std::vector<uint8_t> BattlePanelPng();
 // "SYSTEM\blank.png": 800 × 600 opaque black.
 std::vector<uint8_t> BlankPng();
 
