@@ -46,6 +46,8 @@ class CBGLAYER {
   bool WaitedScrollRunning() const { return scrollActive_ && scrollWaited_; }
   bool ChangeRunning() const { return changeActive_; }
 
+  // Forgets which pictures the buffers hold, so the next load of the same name decodes again.
+  void ForgetPaths() { path_[0].clear(); path_[1].clear(); }
   int32_t Front() const { return front_; }
   void SetFront(int buffer);
   const std::string& Path(int buffer) const { return path_[buffer & 1]; }

@@ -58,6 +58,12 @@ class CINTERPRETER {
   // Copies into the save record where the message just read starts, so that a loaded game
   // runs it again, and the stage's state; the sound commands keep theirs up to date.
   void TakeSavePoint();
+  // Puts the story back as `record` took it: the stage with its pictures, the music and the
+  // looping effects, the script at the message that took it; the history starts empty. What
+  // only a loaded save takes back (rollback, wait state, the capture game) is the caller's.
+  void Restore(const SAVEDATA& record);
+  // Stops the music, fades the eight script effects out and silences the voices.
+  void StopStorySounds();
   // Back to a fresh story: variables, flags and states as at a new game.
   void ResetStory();
 
