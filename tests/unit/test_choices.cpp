@@ -46,8 +46,12 @@ TEST(SelectCommand, ReadsItsBlockIntoTheChoiceTable) {
       EXPECT_EQ(enc::Cp932ToUtf8(story.choiceText[i]), c.texts[i]) << c.script;
       EXPECT_EQ(story.choiceTarget[i], c.targets[i]) << c.script;
     }
-    if (*c.logged) EXPECT_EQ(log.Count(c.logged), 1) << c.script << log.All();
-    if (c.count > 0) EXPECT_EQ(story.readLines["SCP\\test.scp"], story.script.GetLine()) << "the read line is recorded";
+    if (*c.logged) {
+      EXPECT_EQ(log.Count(c.logged), 1) << c.script << log.All();
+    }
+    if (c.count > 0) {
+      EXPECT_EQ(story.readLines["SCP\\test.scp"], story.script.GetLine()) << "the read line is recorded";
+    }
   }
 }
 
