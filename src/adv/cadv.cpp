@@ -111,7 +111,7 @@ void CADV::DrawStep() {
     case MODE_TITLE: TITLE_Flip(); break;
     case MODE_SAVELOAD: PendingScreen_Flip(saveLoadReturnMode); break;
     case MODE_CONFIG: CONFIG_Flip(); break;
-    case MODE_BACKLOG: PendingScreen_Flip(backlogReturnMode); break;
+    case MODE_BACKLOG: BACKLOG_Flip(); break;
     case MODE_CGMODE:
     case MODE_OMOIDEMODE:
     case MODE_MOVIEMODE:

@@ -171,6 +171,23 @@ class CADV final : public CINTERPRETER {
   void DrawSystemMenu();
   void MenuAction(int item);
 
+  // The message history screen.
+  int32_t historyIndex = 0;  // the entry shown, 0 .. count − 2
+  int32_t historySel = 0;    // 1 jump back, 2 close, 3 up arrow, 4 down arrow, 5 scroll bar
+  int32_t historySlide = 0;  // 1 while the buttons slide in
+  float jumpX = 800, closeX = 1056;
+  void BACKLOG_Open();
+  void BACKLOG_Flip();
+  void ShowHistoryEntry(int i);
+  bool HistoryEntryAllowsJump() const;
+  // One entry older (−1) or newer (+1); past the newest closes when `closeAtEnd`.
+  void StepHistory(int step, bool closeAtEnd);
+  void CloseHistory();
+  void JumpBack();
+  bool historyBoxVisible_ = true;
+  int32_t historyBoxAlpha_ = 255;
+  SAVEDATA jumpRecord_{};
+
   // Drawing helpers.
   void DrawCell(const CTEXTURE& texture, int32_t cx, int32_t cy, int32_t cw, int32_t ch, float x, float y, float w,
                 float h, uint32_t colour, int32_t alpha, float degrees = 0);

@@ -95,8 +95,7 @@ void CADV::StoryControls() {
   }
   const bool historyAsked = g_input.Wheel() > 0 || g_input.KeyPressed(kKeyPageUp) || g_input.KeyPressed(kKeyNumpad9);
   if (historyAsked && history.Count() > 1 && waitState < 10 && waitState != kStageEffect) {
-    backlogReturnMode = mode;
-    mode = MODE_BACKLOG;
+    BACKLOG_Open();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "adv/systemimages.h"
 #include "paint.h"
 #include "pictures.h"
 #include "platform/encoding.h"
@@ -422,6 +423,66 @@ void DrawModeButton(Canvas& c, int x, int y, std::u32string_view word, int arrow
   DrawMask(c, text.mask, tx, ty, 1.0f, Solid(ink));
 }
 
+// A message history button in the w × 16 cell at (x, y): a navy pill with a gold rim, or all
+// gold when lit; `back` puts a return mark before the word.
+void DrawHistoryButton(Canvas& c, int x, int y, int w, std::u32string_view word, bool back, bool lit) {
+  const float l = static_cast<float>(x) + 1, t = static_cast<float>(y) + 1;
+  const float r = static_cast<float>(x + w) - 1, b = static_cast<float>(y) + 15;
+  auto shape = [=](float px, float py) { return RoundRect(px, py, l, t, r, b, 7.0f); };
+  const int x0 = x, y0 = y, x1 = x + w, y1 = y + 16;
+  Colour ink;
+  if (lit) {
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Inside(shape(px, py)); }, Vertical(kGoldTop, kGoldBottom, t, b));
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Band(shape(px, py), 1.0f); }, Solid(kCream));
+    ink = kBrown;
+  } else {
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Inside(shape(px, py)); },
+         Vertical(Colour{kNavyTop.r, kNavyTop.g, kNavyTop.b, 0.85f}, Colour{kNavyBottom.r, kNavyBottom.g, kNavyBottom.b, 0.9f}, t, b));
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Band(shape(px, py), 1.0f); }, Solid(Rgb(0xE8C872, 0.8f)));
+    ink = kWhite;
+  }
+  float textLeft = l + 4.0f;
+  if (back) {
+    // A hooked arrow bending back to the left.
+    const float cx = l + 12.0f, cy = static_cast<float>(y) + 8.0f;
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) {
+      return Supersample([&](float sx, float sy) {
+        const float d = std::hypot(sx - cx, sy - cy);
+        const bool hook = d >= 2.6f && d <= 4.4f && (sx >= cx || sy >= cy);
+        const bool head = sx >= cx - 6.5f && sx <= cx - 1.0f && std::abs(sy - (cy - 3.5f)) <= (sx - (cx - 6.5f)) * 0.7f;
+        return hook || head;
+      }, px, py, 8);
+    }, Solid(ink));
+    textLeft = l + 20.0f;
+  }
+  const Text text = RenderText(word, kGothicP, -12, font::kWeightBold, 1, 1);
+  const int tx = CentreX(text, textLeft, r - 4.0f), ty = CentreY(text, t, b);
+  DrawMask(c, text.mask, tx, ty, 1.0f, Solid(ink));
+}
+
+// The history's scroll arrow (pointing up) and thumb, light so that the screen tints them.
+void DrawScrollParts(Canvas& c, const sysimg::Cell& arrow, const sysimg::Cell& thumb) {
+  {
+    const float cx = static_cast<float>(arrow.x) + 8.0f, top = static_cast<float>(arrow.y) + 3.0f;
+    const float bottom = static_cast<float>(arrow.y) + 12.5f;
+    auto tri = [=](float sx, float sy, float grow) {
+      return sy >= top - grow && sy <= bottom + grow && std::abs(sx - cx) <= (sy - top) * 0.65f + grow;
+    };
+    const int x0 = arrow.x, y0 = arrow.y, x1 = arrow.x + 16, y1 = arrow.y + 16;
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Supersample([&](float sx, float sy) { return tri(sx, sy, 1.2f); }, px, py, 8); },
+         Solid(Rgb(0x0A0C1E, 0.85f)));
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Supersample([&](float sx, float sy) { return tri(sx, sy, 0.0f); }, px, py, 8); },
+         Vertical(kWhite, Rgb(0xE6E6E6), top, bottom));
+  }
+  {
+    const float cx = static_cast<float>(thumb.x) + 8.0f, cy = static_cast<float>(thumb.y) + 8.0f;
+    auto gem = [=](float px, float py) { return (std::abs(px - cx) + std::abs(py - cy)) * 0.7071f - 4.2f; };
+    const int x0 = thumb.x, y0 = thumb.y, x1 = thumb.x + 16, y1 = thumb.y + 16;
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Inside(gem(px, py) - 1.2f); }, Solid(Rgb(0x0A0C1E, 0.85f)));
+    Fill(c, x0, y0, x1, y1, [&](float px, float py) { return Inside(gem(px, py)); }, Vertical(kWhite, Rgb(0xDADADA), cy - 6, cy + 6));
+  }
+}
+
 std::vector<uint8_t> DrawMenu() {
   Canvas c(256, 256);
   const std::u32string_view items[4] = {U"セーブ", U"ロード", U"コンフィグ", U"タイトル"};
@@ -432,6 +493,15 @@ std::vector<uint8_t> DrawMenu() {
   DrawModeButton(c, 96, 64, U"AUTO", 1, true);
   DrawModeButton(c, 32, 80, U"SKIP", 2, false);
   DrawModeButton(c, 96, 80, U"SKIP", 2, true);
+  const auto& jump = sysimg::kJumpBack;
+  const auto& jumpLit = sysimg::kJumpBackLit;
+  const auto& close = sysimg::kClose;
+  const auto& closeLit = sysimg::kCloseLit;
+  DrawHistoryButton(c, jump.x, jump.y, jump.w, U"ここへ戻る", true, false);
+  DrawHistoryButton(c, jumpLit.x, jumpLit.y, jumpLit.w, U"ここへ戻る", true, true);
+  DrawHistoryButton(c, close.x, close.y, close.w, U"閉じる", false, false);
+  DrawHistoryButton(c, closeLit.x, closeLit.y, closeLit.w, U"閉じる", false, true);
+  DrawScrollParts(c, sysimg::kScrollArrow, sysimg::kScrollThumb);
   return Encode(c);
 }
 
