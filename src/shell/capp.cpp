@@ -187,9 +187,10 @@ void CAPP::CreateResources() {
   adv.DeviceRestore();
 }
 
-// The capture game cannot play a stage yet: the story goes on.
+// From the next frame the capture game runs the stage.
 void CAPP::StartCapture(std::string_view stageName) {
-  g_log.LogMessage(1, "@CALL_VELKOR " + std::string(stageName) + ": the capture game is not available; the story goes on");
+  capture.StartStage(std::string(stageName).c_str());
+  engine = 1;
 }
 
 // The capture game keeps no rounds yet: nothing to show over the story.

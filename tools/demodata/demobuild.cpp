@@ -12,6 +12,7 @@
 
 #include "backgrounds.h"
 #include "characters.h"
+#include "capturepictures.h"
 #include "configpictures.h"
 #include "glyphsheet.h"
 #include "output.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
   }
-  if (!WriteGeneratedFiles(stage)) return 1;
+  if (!WriteGeneratedFiles(stage) || !demo::WriteCapturePictures(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
   if (!demo::WriteSounds(game)) return 1;
   return 0;
