@@ -250,21 +250,40 @@ void CCAPTURE::Draw() {
   device->SetBlendMode(gfx::BlendMode::kAlpha);
   device->SetTexture(target_);
   DrawTextured(0, 0, gfx::kScreenWidth, gfx::kScreenHeight, 0xFFFFFFFFu);
-  // The cut shows at once, over the picture that is redrawn only after a capture.
+  // The cut shows at once, over the picture that is redrawn only after a capture. Its lines are
+  // drawn as strips along both axes, so a vertical line is one quad rather than one per row.
   device->SetTexture(gfx::kNoTexture);
   const Playfield& f = *field_;
+  auto cut = [&f](int32_t x, int32_t y) { return f.At(x, y) == Playfield::kCut; };
   for (int32_t y = f.CutMinY(); y <= f.CutMaxY(); ++y) {
-    int32_t x = f.CutMinX();
-    while (x <= f.CutMaxX()) {
-      if (f.At(x, y) != Playfield::kCut) {
+    for (int32_t x = f.CutMinX(); x <= f.CutMaxX();) {
+      if (!cut(x, y)) {
         ++x;
         continue;
       }
       int32_t end = x + 1;
-      while (end <= f.CutMaxX() && f.At(end, y) == Playfield::kCut) ++end;
-      const mat::Vec3 a = CellCorner(x, y);
-      DrawRect(a.x, a.y, 2.0f * (end - x), 2, kCutColour);
+      while (end <= f.CutMaxX() && cut(end, y)) ++end;
+      // A lone cell belongs to a vertical strip unless nothing is above or below it.
+      if (end - x >= 2 || (!cut(x, y - 1) && !cut(x, y + 1))) {
+        const mat::Vec3 a = CellCorner(x, y);
+        DrawRect(a.x, a.y, 2.0f * (end - x), 2, kCutColour);
+      }
       x = end;
+    }
+  }
+  for (int32_t x = f.CutMinX(); x <= f.CutMaxX(); ++x) {
+    for (int32_t y = f.CutMinY(); y <= f.CutMaxY();) {
+      if (!cut(x, y)) {
+        ++y;
+        continue;
+      }
+      int32_t end = y + 1;
+      while (end <= f.CutMaxY() && cut(x, end)) ++end;
+      if (end - y >= 2) {
+        const mat::Vec3 a = CellCorner(x, y);
+        DrawRect(a.x, a.y, 2, 2.0f * (end - y), kCutColour);
+      }
+      y = end;
     }
   }
   // The comet's cells of this frame, each brighter than the one before.
