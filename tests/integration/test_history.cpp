@@ -120,6 +120,40 @@ TEST_F(History, AnEntryAfterRollbackOffOffersNoJump) {
   EXPECT_EQ(Occurrences(log, "ローカル変数 : $[1] (0) -> (1)"), 1) << log;
 }
 
+// Five messages of 2 to 10 characters; the history pages through them by keys, the arrows and
+// the scroll bar without ever passing its ends, and Right then Return closes it.
+TEST_F(History, KeysArrowsAndTheScrollBarPageWithinTheEnds) {
+  std::string script = kNames;
+  for (int n = 2; n <= 10; n += 2) {
+    script += "@text,0\n{\n";
+    for (int i = 0; i < n; ++i) script += "あ";
+    script += "\n}\n";
+  }
+  UseScripts({{"startup.scp", script + "$[1]++\n@keywait\n"}});
+  const std::string log = Play(
+      "50 tap RETURN\n70 tap RETURN\n90 tap RETURN\n110 tap RETURN\n"
+      "130 tap PGUP\n150 tap PGUP\n160 tap NUMPAD9\n170 click 764 450 left\n180 click 764 450 left\n"
+      "190 tap PGDN\n200 click 764 537 left\n210 click 764 537 left\n220 click 764 537 left\n"
+      "230 mouse 768 470\n231 button left down\n240 mouse 768 500\n250 mouse 768 528\n260 button left up\n"
+      "265 mouse 400 300\n270 tap RIGHT\n280 tap RETURN\n290 tap RETURN\n",
+      300, {140, 155, 165, 175, 185, 195, 205, 215, 225, 235, 245, 255, 285});
+  const std::pair<int, int> shown[] = {{140, 8}, {155, 6}, {165, 4}, {175, 2}, {185, 2}, {195, 4},
+                                       {205, 6}, {215, 8}, {225, 8}, {235, 2}, {245, 4}, {255, 8}, {285, 10}};
+  for (const auto& [frame, chars] : shown) EXPECT_TRUE(Shows(frame, chars));
+  EXPECT_GT(Painted(225, kCloseX, 64), 150) << "the down arrow at the newest entry does not close";
+
+  // The thumb at the bottom of the track for the newest entry, at the top for the oldest.
+  auto bright = [&](int frame, int y) {
+    const Rgb p = Shot(ShotPath(frame)).At(768, y);
+    return p.r > 180 && p.g > 180 && p.b > 180;
+  };
+  EXPECT_TRUE(bright(140, 525));
+  EXPECT_FALSE(bright(140, 470));
+  EXPECT_TRUE(bright(175, 470));
+  EXPECT_FALSE(bright(175, 525));
+  EXPECT_EQ(Occurrences(log, "ローカル変数 : $[1] (0) -> (1)"), 1) << "closed by Right and Return\n" << log;
+}
+
 // Peak absolute sample of the left channel between two times of the recording.
 int Loudest(const std::string& wav, int fromMs, int toMs) {
   int peak = 0;
