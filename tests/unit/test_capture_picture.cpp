@@ -1,0 +1,176 @@
+// The capture game's pictures on a fake device: the stage's cover and reward pictures in their
+// textures, the full redraw of the playfield in painter's order, and the frame with the cut over
+// it. The drawn quads are rasterised by pixel centre and compared cell by cell with the grid.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/ccapture.h"
+#include "fake_device.h"
+#include "media/cpack.h"
+#include "media/pkdformat.h"
+#include "platform/png.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr uint32_t kCover = 0xFF2040C0u, kReward = 0xFF40C020u;
+
+std::vector<uint8_t> SolidPng(int w, int h, uint32_t argb) {
+  std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * h, argb);
+  return img::EncodePng(pixels.data(), w, h, false).value();
+}
+
+std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+// A system package with one stage for the duration of a test.
+class StagePackage {
+ public:
+  StagePackage() : saved_(g_packSystem) {
+    auto bytes = pkd::Build({
+        {"STAGEDATA\\pic.conf", Text("ROUND:\r\n1\r\nBGSET:\r\ncover,reward\r\n")},
+        {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, kCover)},
+        {"STAGEDATA\\BG\\reward.png", SolidPng(100, 100, kReward)},  // smaller: the rest is black
+    });
+    EXPECT_TRUE(bytes.has_value());
+    WriteBytes(dir_ / "system.pkd", *bytes);
+    EXPECT_TRUE(g_packSystem.OpenFile(dir_ / "system.pkd"));
+  }
+  ~StagePackage() { g_packSystem = saved_; }
+
+ private:
+  TempDir dir_;
+  CPACK saved_;
+};
+
+// What a pixel shows: the texture (or none) and the vertex colour of the last quad over it.
+struct Coverage {
+  struct Pixel {
+    gfx::TextureId texture = gfx::kNoTexture;
+    uint32_t colour = 0;
+    bool drawn = false;
+  };
+  std::vector<Pixel> pixels = std::vector<Pixel>(800 * 600);
+
+  void Draw(const FakeDevice::Quad& q) {
+    const float left = q.vertices[0].x, top = q.vertices[0].y, right = q.vertices[3].x, bottom = q.vertices[3].y;
+    for (int y = std::max(0, static_cast<int>(top)); y < 600 && y < bottom; ++y) {
+      if (y < top) continue;
+      for (int x = std::max(0, static_cast<int>(left)); x < 800 && x < right; ++x) {
+        if (x < left) continue;
+        pixels[y * 800 + x] = {q.texture, q.vertices[0].diffuse, true};
+      }
+    }
+  }
+  const Pixel& At(int x, int y) const { return pixels[y * 800 + x]; }
+};
+
+gfx::TextureId FindTexture(const FakeDevice& device, bool renderTarget, uint32_t pixel00) {
+  for (gfx::TextureId id = 1; id < 64; ++id) {
+    const FakeDevice::Texture* t = device.Find(id);
+    if (t && t->renderTarget == renderTarget && t->width == 1024 && (renderTarget || t->Pixel(0, 0) == pixel00)) return id;
+  }
+  return gfx::kNoTexture;
+}
+
+TEST(CapturePicture, StagePicturesRedrawAndTheCutOverThem) {
+  StagePackage package;
+  FakeDevice device;
+  auto capture = std::make_unique<CCAPTURE>();
+  capture->UseDevice(&device);
+  capture->DeviceRestore();
+  capture->StartStage("pic");
+  EXPECT_EQ(capture->ThePlayer().lives, 6);
+
+  // Both pictures sit at the top left of 1024 × 1024 textures; what the file lacks is black.
+  const gfx::TextureId cover = FindTexture(device, false, kCover), reward = FindTexture(device, false, kReward);
+  const gfx::TextureId target = FindTexture(device, true, 0);
+  ASSERT_NE(cover, gfx::kNoTexture);
+  ASSERT_NE(reward, gfx::kNoTexture);
+  ASSERT_NE(target, gfx::kNoTexture);
+  EXPECT_EQ(device.Find(cover)->Pixel(799, 599) | 0xFF000000u, kCover);
+  EXPECT_EQ(device.Find(cover)->Pixel(800, 0) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(device.Find(reward)->Pixel(99, 99) | 0xFF000000u, kReward);
+  EXPECT_EQ(device.Find(reward)->Pixel(100, 0) & 0xFFFFFFu, 0u);
+
+  // A capture of the left part, then a cut in progress on the right.
+  Playfield& f = capture->Field();
+  Player& p = capture->ThePlayer();
+  p.x = 101;
+  p.y = 33;
+  PlayerInput down;
+  down.down = down.cut = true;
+  for (int i = 0; i < 200 && !p.captureInProgress; ++i) capture->Step(16, down);
+  ASSERT_TRUE(p.captureInProgress);
+  for (int i = 0; i < 100 && p.captureInProgress; ++i) capture->Step(16, PlayerInput{});
+  ASSERT_FALSE(p.captureInProgress) << "the comet ran and the capture was applied";
+  EXPECT_EQ(f.At(60, 150), Playfield::kCaptured);
+
+  device.ClearRecords();
+  capture->RedrawPicture();
+  Coverage picture;
+  for (const auto& q : device.quads) {
+    ASSERT_EQ(q.target, target);
+    picture.Draw(q);
+  }
+  ASSERT_FALSE(device.quads.empty());
+  EXPECT_EQ(device.quads.front().texture, reward) << "the reward first, under everything";
+  for (int y = 1; y < Playfield::kHeight; ++y) {
+    for (int x = 1; x < Playfield::kWidth; ++x) {
+      const auto& px = picture.At(2 * x, 2 * y);
+      switch (f.At(x, y)) {
+        case Playfield::kUnclaimed:
+          ASSERT_EQ(px.texture, cover) << x << "," << y;
+          ASSERT_EQ(px.colour, 0xFF8F8F8Fu) << x << "," << y;
+          break;
+        case Playfield::kCaptured:
+          ASSERT_EQ(px.texture, reward) << x << "," << y;
+          break;
+        case Playfield::kBorder:
+          ASSERT_EQ(px.texture, gfx::kNoTexture) << x << "," << y;
+          ASSERT_EQ(px.colour, 0xFFCC3300u) << x << "," << y;
+          break;
+      }
+    }
+  }
+
+  // The frame: the picture over the whole screen, the cut's cells in their colour over it.
+  p.x = 301;
+  p.y = 33;
+  for (int i = 0; i < 30; ++i) capture->Step(16, down);
+  PlayerInput right = down;
+  right.down = false;
+  right.right = true;
+  for (int i = 0; i < 10; ++i) capture->Step(16, right);
+  ASSERT_TRUE(p.cutting);
+  device.ClearRecords();
+  capture->Draw();
+  Coverage frame;
+  for (const auto& q : device.quads) {
+    ASSERT_EQ(q.target, gfx::kNoTexture);
+    frame.Draw(q);
+  }
+  EXPECT_EQ(device.quads.front().texture, target);
+  int cutCells = 0;
+  for (int y = 1; y < Playfield::kHeight; ++y) {
+    for (int x = 1; x < Playfield::kWidth; ++x) {
+      // The player's sprite stands over its own cells.
+      if (std::abs(x - p.x) < 9 && std::abs(y - p.y) < 9) continue;
+      const auto& px = frame.At(2 * x, 2 * y);
+      const bool cut = f.At(x, y) == Playfield::kCut;
+      cutCells += cut;
+      ASSERT_EQ(px.texture == gfx::kNoTexture && px.colour == 0xFFCCCC55u, cut) << x << "," << y;
+      if (!cut) {
+        ASSERT_EQ(px.texture, target) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(cutCells, 60);
+  EXPECT_LT(device.quads.size(), 12u) << "a line is one strip, not one per row";
+}
+
+}  // namespace
