@@ -234,3 +234,37 @@ TEST(CapturePlayer, TooManyCornersCostALife) {
 }
 
 }  // namespace
+
+namespace {
+
+// A serpentine cut that never reaches the border: right along a row, down two steps, left along
+// the next, and so on, until the way back holds 10,000 positions.
+TEST(CapturePlayer, ACutLongerThanTheWayBackCostsALife) {
+  Scene s;
+  s.player->x = 21;
+  s.player->y = 33;
+  int frames = 0;
+  while (s.player->lives == 6 && frames++ < 30000) {
+    const Player& p = *s.player;
+    PlayerInput in;
+    in.cut = true;
+    const int row = (p.y - 37) / 4;
+    if (p.y < 37 || (p.y - 37) % 4 != 0) {
+      in.down = true;
+    } else if (row % 2 == 0) {
+      (p.x < 377 ? in.right : in.down) = true;
+    } else {
+      (p.x > 21 ? in.left : in.down) = true;
+    }
+    ASSERT_FALSE(s.Frame(in) & Player::kEventCompleted) << "the serpentine stays inside";
+  }
+  EXPECT_EQ(s.player->lives, 5);
+  EXPECT_GE(frames, Player::kMaxHistory);
+  EXPECT_FALSE(s.player->cutting);
+  EXPECT_EQ(s.player->HistoryCount(), 0);
+  EXPECT_EQ(s.Count(Playfield::kCut), 0);
+  EXPECT_EQ(s.field->At(21, 33), Playfield::kBorder);
+  EXPECT_EQ(s.Count(Playfield::kUnclaimed), 363 * 263);
+}
+
+}  // namespace
