@@ -159,8 +159,7 @@ void CCAPTURE::Step(int32_t frameMs, const PlayerInput& in) {
       } else {
         // A border that is not one closed line cannot be split: the cut is taken back.
         g_log.LogMessage(1, "capture: the border walk found no way back to the cut's start; cut cancelled");
-        p.captureInProgress = false;
-        p.rewinding = true;
+        p.AbandonCut(*field_);
       }
     }
   }

@@ -96,6 +96,13 @@ void Player::EndCut() {
   historyCount_ = 0;
 }
 
+void Player::AbandonCut(Playfield& field) {
+  const int32_t endX = x, endY = y;
+  CancelCut(field);
+  field.Set(endX, endY, Playfield::kBorder);
+  captureInProgress = false;
+}
+
 uint32_t Player::Step(Playfield& field, const PlayerInput& in, bool playPhase, bool stopped, const ItemEntry* items,
                       int itemCount) {
   uint32_t events = 0;

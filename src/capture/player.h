@@ -55,8 +55,11 @@ class Player {
   uint32_t DeathStep(Playfield& field, int32_t frameMs, int (*random)());
   // Loses a life and takes back the cut; nothing while a capture is in progress.
   uint32_t LoseLife(Playfield& field);
-  // The capture has been applied (or abandoned): the cut is over.
+  // The capture has been applied: the cut is over.
   void EndCut();
+  // Takes back a completed cut whose side could not be found: the line is erased, the border
+  // cell it ended on is border again and the player returns to the start, with no life lost.
+  void AbandonCut(Playfield& field);
 
   // Advances the 12-frame animation by the frame's milliseconds.
   void Animate(int32_t frameMs);

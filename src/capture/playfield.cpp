@@ -49,10 +49,10 @@ void Playfield::Reset() {
     column[kTop] = kBorder;
     column[kBottom] = kBorder;
   }
-  for (int by = 0; by < kBlockRows - 1; ++by) {
-    for (int bx = 0; bx < kBlockCols; ++bx) blocks_[by][bx] = 0;
+  // Row 33 is never reached by a capture; clearing it with the others changes nothing.
+  for (auto& row : blocks_) {
+    for (int32_t& b : row) b = 0;
   }
-  for (int bx = 0; bx < kBlockCols; ++bx) blocks_[kBlockRows - 1][bx] = 0;
   cornerCount_ = 0;
   walkers_[0].pathCount = walkers_[1].pathCount = 0;
   chosen_ = 1;

@@ -174,3 +174,41 @@ TEST(CapturePicture, StagePicturesRedrawAndTheCutOverThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A border broken on both sides of a cut leaves the walk no way back to the cut's start: the
+// completed cut is taken back without a capture and without costing a life.
+TEST(CaptureGame, ACutWhoseSideCannotBeFoundIsTakenBack) {
+  FakeDevice device;
+  auto capture = std::make_unique<CCAPTURE>();
+  capture->UseDevice(&device);
+  capture->DeviceRestore();
+  capture->StartStage("no_such_stage");
+  Playfield& f = capture->Field();
+  Player& p = capture->ThePlayer();
+  f.Set(60, 297, Playfield::kUnclaimed);
+  f.Set(200, 297, Playfield::kUnclaimed);
+  p.x = 101;
+  p.y = 33;
+  PlayerInput down;
+  down.down = down.cut = true;
+  int frames = 0;
+  for (; frames < 200; ++frames) {
+    capture->Step(16, down);
+    if (!p.cutting) break;
+  }
+  EXPECT_EQ(frames, 131) << "the frame the cut reached the border";
+  EXPECT_FALSE(capture->TheComet().Running());
+  EXPECT_FALSE(p.captureInProgress);
+  EXPECT_FALSE(p.cutting);
+  EXPECT_EQ(p.lives, 6);
+  EXPECT_EQ(p.x, 101);
+  EXPECT_EQ(p.y, 33);
+  EXPECT_EQ(f.At(101, 33), Playfield::kBorder);
+  EXPECT_EQ(f.At(101, 297), Playfield::kBorder);
+  EXPECT_EQ(f.At(101, 150), Playfield::kUnclaimed);
+  EXPECT_EQ(f.At(60, 150), Playfield::kUnclaimed);
+}
+
+}  // namespace
