@@ -154,9 +154,7 @@ void CCAPTURE::Step(int32_t frameMs, const PlayerInput& in) {
     const uint32_t events = p.Frame(*field_, in, true, false, stage_.items, stage_.itemCount);
     if (events & Player::kEventCutSound) g_seCaptureSingle[kEffectCut].Play(false);
     if (events & Player::kEventCompleted) {
-      if (field_->WalkBorder(p.x, p.y, p.lastCutDirection) && comet_.Start(field_->ChosenWalker())) {
-        cometCount_ = 0;
-      } else {
+      if (!field_->WalkBorder(p.x, p.y, p.lastCutDirection) || !comet_.Start(field_->ChosenWalker())) {
         // A border that is not one closed line cannot be split: the cut is taken back.
         g_log.LogMessage(1, "capture: the border walk found no way back to the cut's start; cut cancelled");
         p.AbandonCut(*field_);
