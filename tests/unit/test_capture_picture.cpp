@@ -33,6 +33,7 @@ class StagePackage {
   StagePackage() : saved_(g_packSystem) {
     auto bytes = pkd::Build({
         {"STAGEDATA\\pic.conf", Text("ROUND:\r\n1\r\nBGSET:\r\ncover,reward\r\n")},
+        {"STAGEDATA\\r2.conf", Text("ROUND:\r\n2\r\nTIME:\r\n90\r\n")},
         {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, kCover)},
         {"STAGEDATA\\BG\\reward.png", SolidPng(100, 100, kReward)},  // smaller: the rest is black
     });
@@ -209,6 +210,34 @@ TEST(CaptureGame, ACutWhoseSideCannotBeFoundIsTakenBack) {
   EXPECT_EQ(f.At(101, 297), Playfield::kBorder);
   EXPECT_EQ(f.At(101, 150), Playfield::kUnclaimed);
   EXPECT_EQ(f.At(60, 150), Playfield::kUnclaimed);
+}
+
+}  // namespace
+
+namespace {
+
+// Round 1 begins a new game with six lives; round 2 carries the lives over.
+TEST(CaptureGame, LivesCarryOverFromRoundToRound) {
+  StagePackage package;
+  FakeDevice device;
+  auto capture = std::make_unique<CCAPTURE>();
+  capture->UseDevice(&device);
+  capture->DeviceRestore();
+  capture->ThePlayer().lives = 2;
+  capture->ThePlayer().power = 3;
+  capture->StartStage("pic");
+  EXPECT_EQ(capture->ThePlayer().lives, 6);
+  EXPECT_EQ(capture->ThePlayer().power, 0);
+  EXPECT_EQ(capture->Stage().timeMs, 180000);
+  capture->ThePlayer().LoseLife(capture->Field());
+  capture->ThePlayer().power = 2;
+  capture->StartStage("r2");
+  EXPECT_EQ(capture->ThePlayer().lives, 5);
+  EXPECT_EQ(capture->ThePlayer().power, 2);
+  EXPECT_EQ(capture->Stage().timeMs, 90000);
+  EXPECT_EQ(capture->Stage().coverName, "cover") << "the pictures carry over too";
+  EXPECT_EQ(capture->ThePlayer().x, Player::kStartX);
+  EXPECT_EQ(capture->Field().At(Player::kStartX, Player::kStartY), Playfield::kBorder);
 }
 
 }  // namespace
