@@ -41,21 +41,26 @@ void CMovieTexture::ReleaseTextures() {
 }
 
 void CMovieTexture::ClearTexture(gfx::TextureId id) {
-  void* bits = nullptr;
-  int pitch = 0;
-  if (gfx::Failed(device->LockRect(id, nullptr, &bits, &pitch))) return;
+  // In bands of rows: the device's lock buffer for movie textures stays the size of a frame.
+  constexpr int32_t kBandRows = 16;
   const int bpp = textureFormat == gfx::Format::XRGB8888 ? 4 : 2;
-  for (int32_t y = 0; y < textureHeight; ++y) {
-    uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch;
-    if (bpp == 4) {
-      const uint32_t black = 0xFF000000u;
-      for (int32_t x = 0; x < textureWidth; ++x) std::memcpy(row + x * 4, &black, 4);
-    } else {
-      const uint16_t black = 0x8000u;
-      for (int32_t x = 0; x < textureWidth; ++x) std::memcpy(row + x * 2, &black, 2);
+  for (int32_t top = 0; top < textureHeight; top += kBandRows) {
+    const gfx::Rect band{0, top, textureWidth, std::min(kBandRows, textureHeight - top)};
+    void* bits = nullptr;
+    int pitch = 0;
+    if (gfx::Failed(device->LockRect(id, &band, &bits, &pitch))) return;
+    for (int32_t y = 0; y < band.h; ++y) {
+      uint8_t* row = static_cast<uint8_t*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch;
+      if (bpp == 4) {
+        const uint32_t black = 0xFF000000u;
+        for (int32_t x = 0; x < textureWidth; ++x) std::memcpy(row + x * 4, &black, 4);
+      } else {
+        const uint16_t black = 0x8000u;
+        for (int32_t x = 0; x < textureWidth; ++x) std::memcpy(row + x * 2, &black, 2);
+      }
     }
+    device->UnlockRect(id);
   }
-  device->UnlockRect(id);
 }
 
 gfx::Result CMovieTexture::SetMediaType(int32_t width, int32_t height, gfx::Format format) {
@@ -78,7 +83,8 @@ gfx::Result CMovieTexture::SetMediaType(int32_t width, int32_t height, gfx::Form
   }
   textureFormat = format;
   for (gfx::TextureId& t : textures) {
-    const gfx::Result r = device->CreateTexture(textureWidth, textureHeight, format, &t);
+    // Rewritten every frame: no copy in memory is needed.
+    const gfx::Result r = device->CreateDynamicTexture(textureWidth, textureHeight, format, &t);
     if (gfx::Failed(r) || t == gfx::kNoTexture) {
       t = gfx::kNoTexture;
       ReleaseTextures();
@@ -126,7 +132,9 @@ gfx::Result CMovieTexture::DoRenderSample(const uint8_t* sample) {
   if (!device || target == gfx::kNoTexture) return gfx::kErrFail;
   void* bits = nullptr;
   int pitch = 0;
-  if (gfx::Failed(device->LockRect(target, nullptr, &bits, &pitch)) || !bits) return gfx::kErrFail;
+  // The picture's rectangle only: the rest stays black from ClearTexture.
+  const gfx::Rect picture{0, 0, videoWidth, videoHeight};
+  if (gfx::Failed(device->LockRect(target, &picture, &bits, &pitch)) || !bits) return gfx::kErrFail;
   const bool wide = textureFormat == gfx::Format::XRGB8888;
   for (int32_t y = 0; y < videoHeight; ++y) {
     const uint8_t* src = sample + static_cast<std::ptrdiff_t>(y) * videoPitch;

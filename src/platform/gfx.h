@@ -66,6 +66,12 @@ class Device {
 
   // A managed texture: its contents survive a reset.
   virtual Result CreateTexture(int width, int height, Format format, TextureId* out) = 0;
+  // A texture rewritten all the time (movie frames): no copy of it is kept in memory, so a lock
+  // hands out a buffer of undefined contents that must be filled whole, and a reset brings it
+  // back transparent black. Devices without the distinction make a managed texture.
+  virtual Result CreateDynamicTexture(int width, int height, Format format, TextureId* out) {
+    return CreateTexture(width, height, format, out);
+  }
   // A render-target texture (XRGB8888); its contents are lost on a reset.
   virtual Result CreateRenderTarget(int width, int height, TextureId* out) = 0;
   virtual void ReleaseTexture(TextureId texture) = 0;

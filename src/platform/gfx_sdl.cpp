@@ -72,6 +72,7 @@ struct SdlDevice::Texture {
   Format format = Format::ARGB8888;
   bool target = false;
   std::vector<uint8_t> shadow;  // managed textures: the contents, re-uploaded after a reset
+  bool dynamic = false;         // no shadow: locks go through the device's lock buffer
   int pitch = 0;
   bool locked = false;
   Rect lockRect;
@@ -186,7 +187,8 @@ Result SdlDevice::Reset() {
       if (slot->sdl) SDL_DestroyTexture(slot->sdl);
       slot->sdl = nullptr;
       if (!MakeSdlTexture(*slot)) return kErrDeviceNotReset;
-      if (!slot->target) Upload(*slot, Rect{0, 0, slot->width, slot->height});
+      if (slot->dynamic) UploadZeros(*slot);
+      else if (!slot->target) Upload(*slot, Rect{0, 0, slot->width, slot->height});
     }
     if (backBuffer_) SDL_DestroyTexture(backBuffer_);
     backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -218,6 +220,16 @@ void SdlDevice::Upload(Texture& t, const Rect& r) {
   const uint8_t* src = t.shadow.data() + static_cast<std::size_t>(r.y) * t.pitch +
                        static_cast<std::size_t>(r.x) * BytesPerPixel(t.format);
   SDL_UpdateTexture(t.sdl, &rect, src, t.pitch);
+}
+
+void SdlDevice::UploadZeros(Texture& t) {
+  // In bands, so that the zeros need little memory.
+  const int rows = std::max(1, std::min(t.height, (256 * 1024) / t.pitch));
+  std::vector<uint8_t> zeros(static_cast<std::size_t>(t.pitch) * rows, 0);
+  for (int y = 0; y < t.height; y += rows) {
+    const SDL_Rect rect{0, y, t.width, std::min(rows, t.height - y)};
+    SDL_UpdateTexture(t.sdl, &rect, zeros.data(), t.pitch);
+  }
 }
 
 void SdlDevice::ClearTexture(SDL_Texture* texture, uint32_t argb) {
@@ -255,6 +267,14 @@ Result SdlDevice::Adopt(std::unique_ptr<Texture> t, TextureId* out) {
 }
 
 Result SdlDevice::CreateTexture(int width, int height, Format format, TextureId* out) {
+  return MakeTexture(width, height, format, false, out);
+}
+
+Result SdlDevice::CreateDynamicTexture(int width, int height, Format format, TextureId* out) {
+  return MakeTexture(width, height, format, true, out);
+}
+
+Result SdlDevice::MakeTexture(int width, int height, Format format, bool dynamic, TextureId* out) {
   if (!out) return kErrInvalidCall;
   *out = kNoTexture;
   if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return kErrInvalidCall;
@@ -263,12 +283,16 @@ Result SdlDevice::CreateTexture(int width, int height, Format format, TextureId*
   t->width = width;
   t->height = height;
   t->format = format;
+  t->dynamic = dynamic;
   t->pitch = width * BytesPerPixel(format);
-  t->shadow.assign(static_cast<std::size_t>(t->pitch) * height, 0);
+  if (!dynamic) t->shadow.assign(static_cast<std::size_t>(t->pitch) * height, 0);
   if (!MakeSdlTexture(*t)) return kErrOutOfVideoMemory;
-  Upload(*t, Rect{0, 0, width, height});  // starts transparent black, not undefined
-
-  return Adopt(std::move(t), out);
+  // Starts transparent black, not undefined.
+  if (dynamic) UploadZeros(*t);
+  else Upload(*t, Rect{0, 0, width, height});
+  const Result adopted = Adopt(std::move(t), out);
+  if (dynamic && !Failed(adopted)) ++dynamicTextures_;
+  return adopted;
 }
 
 Result SdlDevice::CreateRenderTarget(int width, int height, TextureId* out) {
@@ -299,6 +323,11 @@ void SdlDevice::ReleaseTexture(TextureId id) {
     target_ = nullptr;
     BindTarget();
   }
+  if (lockBufferUser_ == t) lockBufferUser_ = nullptr;
+  if (t->dynamic && --dynamicTextures_ == 0) {
+    lockBuffer_.clear();
+    lockBuffer_.shrink_to_fit();
+  }
   if (t->sdl) SDL_DestroyTexture(t->sdl);
   const uint32_t index = (id & kIndexMask) - 1;
   slots_[index].reset();
@@ -310,6 +339,17 @@ Result SdlDevice::LockRect(TextureId id, const Rect* rect, void** bits, int* pit
   if (!t || t->target || t->locked || !bits || !pitch) return kErrInvalidCall;
   const Rect r = rect ? *rect : Rect{0, 0, t->width, t->height};
   if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > t->width - r.w || r.y > t->height - r.h) return kErrInvalidCall;
+  if (t->dynamic) {
+    if (lockBufferUser_) return kErrInvalidCall;  // one dynamic lock at a time
+    const std::size_t rowBytes = static_cast<std::size_t>(r.w) * BytesPerPixel(t->format);
+    if (lockBuffer_.size() < rowBytes * r.h) lockBuffer_.resize(rowBytes * r.h);
+    lockBufferUser_ = t;
+    t->locked = true;
+    t->lockRect = r;
+    *bits = lockBuffer_.data();
+    *pitch = static_cast<int>(rowBytes);
+    return kOk;
+  }
   t->locked = true;
   t->lockRect = r;
   *bits = t->shadow.data() + static_cast<std::size_t>(r.y) * t->pitch + static_cast<std::size_t>(r.x) * BytesPerPixel(t->format);
@@ -323,6 +363,13 @@ Result SdlDevice::UnlockRect(TextureId id) {
   t->locked = false;
   // Quads collected before the lock see the old contents.
   FlushIfUses(t);
+  if (t->dynamic) {
+    lockBufferUser_ = nullptr;
+    const Rect& r = t->lockRect;
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    if (pending_ != Pending::kDevice) SDL_UpdateTexture(t->sdl, &rect, lockBuffer_.data(), r.w * BytesPerPixel(t->format));
+    return kOk;
+  }
   if (pending_ != Pending::kDevice) Upload(*t, t->lockRect);  // otherwise Reset uploads all of it
   return kOk;
 }

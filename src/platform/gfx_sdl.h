@@ -31,6 +31,7 @@ class SdlDevice final : public Device {
   Result Reset() override;
 
   Result CreateTexture(int width, int height, Format format, TextureId* out) override;
+  Result CreateDynamicTexture(int width, int height, Format format, TextureId* out) override;
   Result CreateRenderTarget(int width, int height, TextureId* out) override;
   void ReleaseTexture(TextureId texture) override;
   Result LockRect(TextureId texture, const Rect* rect, void** bits, int* pitch) override;
@@ -79,6 +80,9 @@ class SdlDevice final : public Device {
   bool Init(std::string* error);
 
   Texture* Find(TextureId id);
+  Result MakeTexture(int width, int height, Format format, bool dynamic, TextureId* out);
+  // Fills a whole texture with zero bytes (transparent black).
+  void UploadZeros(Texture& t);
   Result Adopt(std::unique_ptr<Texture> t, TextureId* out);
   bool MakeSdlTexture(Texture& t);
   void Upload(Texture& t, const Rect& r);
@@ -116,6 +120,12 @@ class SdlDevice final : public Device {
   int outputWidth_ = 0, outputHeight_ = 0;
   Rect outputBox_{0, 0, kScreenWidth, kScreenHeight};
   bool flipsY_ = false;         // the renderer places the window viewport from the bottom (OpenGL)
+
+  // The lock buffer of dynamic textures, one lock at a time; kept while any dynamic texture
+  // lives, so a movie's frames do not allocate.
+  std::vector<uint8_t> lockBuffer_;
+  Texture* lockBufferUser_ = nullptr;
+  int dynamicTextures_ = 0;
 
   Pending pending_ = Pending::kNone;
   uint64_t textureBinds_ = 0;

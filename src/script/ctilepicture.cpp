@@ -42,7 +42,7 @@ bool CTILEPICTURE::Create(gfx::Device* device, int width, int height, gfx::Forma
                                              pages_[static_cast<std::size_t>(i / kTilesPerPage)].get());
   }
   alpha_ = 255;
-  return scratch_.Create(kPage, kPage) && valid_;
+  return valid_;
 }
 
 bool CTILEPICTURE::MakeTextures() {
@@ -56,6 +56,8 @@ bool CTILEPICTURE::MakeTextures() {
 
 bool CTILEPICTURE::UploadPages(const CIMAGE* picture) {
   if (!valid_ || !MakeTextures()) return false;
+  // The page being cut lives only while a picture arrives: a stage has many tile pictures.
+  if (!scratch_.Create(kPage, kPage)) return false;
   bool ok = true;
   const int count = Count();
   for (std::size_t p = 0; p < pages_.size(); ++p) {
@@ -86,6 +88,7 @@ bool CTILEPICTURE::UploadPages(const CIMAGE* picture) {
     }
     if (pages_[p]->Upload(scratch_.Pixels()) != 0) ok = false;
   }
+  scratch_.Free();
   return ok;
 }
 
@@ -98,9 +101,10 @@ void CTILEPICTURE::Fill(uint32_t argb) {
     std::fill(empty_.begin(), empty_.end(), 1);  // nothing to draw, nothing to upload yet
     return;
   }
-  if (!MakeTextures()) return;
+  if (!MakeTextures() || !scratch_.Create(kPage, kPage)) return;
   scratch_.Fill(argb);
   for (auto& page : pages_) page->Upload(scratch_.Pixels());
+  scratch_.Free();
   std::fill(empty_.begin(), empty_.end(), (argb >> 24) == 0 && !opaque_ ? 1 : 0);
 }
 

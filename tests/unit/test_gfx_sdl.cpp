@@ -543,6 +543,59 @@ TEST_F(GfxSdl, JoinedTileRowsDrawExactlyAsSeparateTiles) {
   dev().ReleaseTexture(page);
 }
 
+// Dynamic textures (movie frames) keep no copy in memory: a lock fills only its rectangle, the
+// rest keeps what was drawn before, one dynamic lock is open at a time, and a device reset brings
+// them back transparent black while managed textures keep their contents.
+TEST_F(GfxSdl, DynamicTexturesUploadTheLockedRectangleAndComeBackBlack) {
+  TextureId dyn = gfx::kNoTexture, other = gfx::kNoTexture;
+  ASSERT_EQ(dev().CreateDynamicTexture(8, 8, Format::XRGB8888, &dyn), gfx::kOk);
+  ASSERT_EQ(dev().CreateDynamicTexture(4, 4, Format::ARGB1555, &other), gfx::kOk);
+  const TextureId managed = Solid(8, 8, 0xFF00FF00u);
+  auto fill = [&](TextureId id, gfx::Rect r, uint32_t xrgb) {
+    void* bits = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(dev().LockRect(id, &r, &bits, &pitch), gfx::kOk);
+    for (int y = 0; y < r.h; ++y) {
+      for (int x = 0; x < r.w; ++x) std::memcpy(static_cast<uint8_t*>(bits) + y * pitch + x * 4, &xrgb, 4);
+    }
+    ASSERT_EQ(dev().UnlockRect(id), gfx::kOk);
+  };
+  auto show = [&]() {
+    dev().Clear(0xFF808080u);
+    dev().SetLinearFilter(false);
+    dev().SetTexture(dyn);
+    Draw(SpriteQuad(0, 0, 8, 8));
+    dev().SetTexture(managed);
+    Draw(SpriteQuad(10, 0, 8, 8));
+    return Read();
+  };
+  fill(dyn, {0, 0, 8, 8}, 0x00FF0000u);
+  fill(dyn, {2, 2, 3, 3}, 0x000000FFu);
+  auto s = show();
+  EXPECT_EQ(At(s, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(At(s, 3, 3), 0xFF0000FFu);
+  EXPECT_EQ(At(s, 5, 5), 0xFFFF0000u) << "outside the locked rectangle the old contents stay";
+
+  void* bits = nullptr;
+  int pitch = 0;
+  const gfx::Rect all{0, 0, 4, 4};
+  ASSERT_EQ(dev().LockRect(dyn, nullptr, &bits, &pitch), gfx::kOk);
+  EXPECT_EQ(dev().LockRect(other, &all, &bits, &pitch), gfx::kErrInvalidCall) << "the lock buffer is taken";
+  ASSERT_EQ(dev().UnlockRect(dyn), gfx::kOk);
+  ASSERT_EQ(dev().LockRect(other, &all, &bits, &pitch), gfx::kOk);
+  dev().ReleaseTexture(other);  // released while locked: the buffer is free again
+  ASSERT_EQ(dev().LockRect(dyn, &all, &bits, &pitch), gfx::kOk);
+  ASSERT_EQ(dev().UnlockRect(dyn), gfx::kOk);
+
+  dev().OnDeviceReset();
+  ASSERT_EQ(dev().Reset(), gfx::kOk);
+  s = show();
+  EXPECT_EQ(At(s, 5, 5), 0xFF000000u) << "a dynamic texture comes back (transparent) black";
+  EXPECT_EQ(At(s, 15, 5), 0xFF00FF00u) << "a managed texture comes back with its contents";
+  dev().ReleaseTexture(dyn);
+  dev().ReleaseTexture(managed);
+}
+
 TEST_F(GfxSdl, TextureBindsCountEveryBindOfATexture) {
   const TextureId a = Solid(4, 4, 0xFFFFFFFFu);
   const TextureId b = Solid(4, 4, 0xFFFFFFFFu);

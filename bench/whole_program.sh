@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Whole-program figures of the built game, each the median of several runs:
+#   startup   start-up to the title's first frame, the opening skipped (wall and CPU seconds, peak memory)
+#   story     the demo story from the title to its end, headless, skip held (wall, CPU, peak memory)
+#   still     CPU per thread at a still message with the click-wait mark in a real window on a
+#             virtual X server (needs xvfb-run; openbox is used when installed)
+#
+#   bench/whole_program.sh [--build DIR] [--runs N] [startup] [story] [still]
+#
+# DIR is the build folder (default build); with no figure named, all three are taken. Runs use a
+# scratch user folder, so the game folder's settings and progress are left alone.
+set -u
+build=build runs=5 what=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --build) build=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    startup|story|still) what+=("$1"); shift ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [startup] [story] [still]" >&2; exit 2 ;;
+  esac
+done
+[ ${#what[@]} -gt 0 ] || what=(startup story still)
+bin=$(realpath "$build/bin/velkor") game=$(realpath "$build/game")
+[ -x "$bin" ] && [ -f "$game/system.pkd" ] || { echo "$0: build $build first (bin/velkor and game/)" >&2; exit 2; }
+scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
+
+# Skips the opening at frame 2; the title draws its first frame at frame 3.
+printf '2 tap X\n' > "$scratch/title.txt"
+# The title's first row at frame 4, Ctrl held from frame 40, a click every 50 frames where the
+# choices put their first row.
+{
+  printf '2 tap X\n4 tap RETURN\n40 key LCTRL down\n40 mouse 400 246\n'
+  for ((f = 100; f < 1500; f += 50)); do echo "$f click 400 246 left"; done
+} > "$scratch/story.txt"
+# Into the story; the second message waits for a click after its first line, Mina on the stage.
+printf '2 tap X\n4 tap RETURN\n300 tap RETURN\n' > "$scratch/still.txt"
+
+# Runs "$@" $runs times (a fresh user folder each) and prints the medians of wall and CPU
+# seconds and of the peak resident memory.
+measure() {
+  local label=$1; shift
+  local i
+  for ((i = 0; i < runs; ++i)); do
+    rm -rf "$scratch/user" && mkdir "$scratch/user"
+    /usr/bin/time -o "$scratch/time" -f '%e %U %S %M' "$@" --user-dir "$scratch/user" >/dev/null 2>&1
+    tail -1 "$scratch/time"
+  done | awk -v label="$label" '
+    { wall[NR] = $1; cpu[NR] = $2 + $3; peak[NR] = $4 / 1024 }
+    function median(a, n,   i, j, t) {
+      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    END { printf "%-8s median of %d: wall %.3f s, cpu %.3f s, peak %.1f MiB\n", label, NR, median(wall, NR), median(cpu, NR), median(peak, NR) }'
+}
+
+for w in "${what[@]}"; do
+  case $w in
+    startup)
+      measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" ;;
+    story)
+      measure story "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 1500 --input "$scratch/story.txt" ;;
+    still)
+      command -v xvfb-run >/dev/null || { echo "still: needs xvfb-run" >&2; continue; }
+      cat > "$scratch/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+# Settles 16 s into the story, then reads each thread's CPU over 10 s.
+bin=$1 game=$2 scratch=$3
+wm=""
+if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; sleep 1; fi
+rm -rf "$scratch/user" && mkdir "$scratch/user"
+"$bin" --game-dir "$game" --user-dir "$scratch/user" --input "$scratch/still.txt" >/dev/null 2>&1 & pid=$!
+sleep 16
+hz=$(getconf CLK_TCK) secs=10
+declare -A t0
+for t in /proc/$pid/task/*; do t0[$t]=$(awk '{print $14+$15}' "$t/stat" 2>/dev/null); done
+p0=$(awk '{print $14+$15}' /proc/$pid/stat)
+sleep $secs
+p1=$(awk '{print $14+$15}' /proc/$pid/stat)
+m=$(awk '{print $14+$15}' /proc/$pid/task/$pid/stat)
+awk -v d="$((m - ${t0[/proc/$pid/task/$pid]}))" -v p="$((p1 - p0))" -v hz="$hz" -v s="$secs" \
+  'BEGIN { printf "%.1f %.1f\n", d * 100 / (hz * s), p * 100 / (hz * s) }'
+kill "$pid"; wait "$pid" 2>/dev/null
+[ -n "$wm" ] && kill "$wm"
+exit 0
+INNER
+      chmod +x "$scratch/inner.sh"
+      for ((i = 0; i < runs; ++i)); do
+        xvfb-run -a -s '-screen 0 1280x800x24' "$scratch/inner.sh" "$bin" "$game" "$scratch" | tail -1
+      done | awk '
+        { main[NR] = $1; all[NR] = $2 }
+        function median(a, n,   i, j, t) {
+          for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+          return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        END { printf "still    median of %d: main thread %.1f %%, whole process %.1f %% of one core\n", NR, median(main, NR), median(all, NR) }' ;;
+  esac
+done
