@@ -97,6 +97,7 @@ void CADV::InputStep() {
     case MODE_OPENING: OPENING_Proc(); break;
     case MODE_SCRIPT: StepInput(); break;
     case MODE_CONFIG: CONFIG_Proc(); break;
+    case MODE_SAVELOAD: SaveLoad_Proc(); break;
     default: break;  // the other screens read their input in their draw step
   }
 }
@@ -109,7 +110,7 @@ void CADV::DrawStep() {
       if (Host().CaptureRound() == 1 || Host().CaptureRound() == 2) Host().DrawCaptureHud();
       break;
     case MODE_TITLE: TITLE_Flip(); break;
-    case MODE_SAVELOAD: PendingScreen_Flip(saveLoadReturnMode); break;
+    case MODE_SAVELOAD: SaveLoad_Flip(); break;
     case MODE_CONFIG: CONFIG_Flip(); break;
     case MODE_BACKLOG: BACKLOG_Flip(); break;
     case MODE_CGMODE:

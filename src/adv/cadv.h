@@ -84,7 +84,7 @@ class CADV final : public CINTERPRETER {
  private:
   enum class Answer { kOpen, kCancel, kNo, kYes };
   // The yes/no question of the confirmation dialogs, `choice` its lit answer (0 yes, 1 no).
-  Answer AskYesNo(int32_t& choice, const std::string& question);
+  Answer AskYesNo(int32_t& choice, const std::string& question, uint32_t boxColour = 0x666666);
   void CONFIG_Proc();
   void CONFIG_Flip();
   void RESET_Proc();
@@ -102,6 +102,20 @@ class CADV final : public CINTERPRETER {
   std::string cfgLabels_[2][8][9];
 
  public:
+  // The save/load screen.
+  int32_t slPage = 0;
+  int32_t slHover = 0;       // 0–4 a slot of the page, −1 return, −2 a page button, −3 the overwrite box
+  int32_t slHoverPage = -1;  // the page button under the cursor
+  bool savePending = false;
+  bool overwriteOpen = false;
+  int32_t overwriteChoice = 1;
+  bool tipHovered = false;
+  float tipAlpha = 0;
+  void SaveLoad_Open(bool isSave);
+  void BuildSlotList();
+  bool SaveSlot(int n);
+  bool LoadSlot(int n);
+
   // The in-story system menu.
   static constexpr int kMenuItems = 5;
   int32_t menuState = 0;  // 0 closed, 1 open (items sliding in or resting), 2 closing
@@ -157,6 +171,24 @@ class CADV final : public CINTERPRETER {
   void PendingScreen_Flip(int32_t returnMode);
   void AnswerReturnToTitle();
   void StartStory();
+
+  void SaveLoad_Proc();
+  void SaveLoad_Flip();
+  void LoadSaveLoadPictures();
+  void DrawStoryStill();
+  struct SaveSlotEntry {
+    CTEXTURE picture;
+    std::string dateText;
+    bool exists = false;
+  };
+  SaveSlotEntry slots_[25];
+  int savePendingSlot_ = 0;
+  int slLastPage_ = 0;
+  bool slHovered_ = false;
+  int slBackgroundKind_ = 0;  // 1 save, 2 load, 0 none yet
+  CCELLATLAS slAtlas_;
+  CSPRITE slBackground_[50 * 38];
+  CTEXTURE slParts_;
 
   // The choices, run by the draw step while the interpreter waits for one.
   void StepSelect();

@@ -93,7 +93,7 @@ void CADV::OpenQuitConfirm() {
 
 // The yes/no box over any screen: hover, arrow keys, a cancel (or the right button held) closes
 // it before it is drawn, then a click on the hovered answer or decide answers it.
-CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question) {
+CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question, uint32_t boxColour) {
   confirmHovered_ = false;
   const ScreenRect pointer = BoxAt(cursor, 8);
   if (RectsOverlap(pointer, kYesButton)) {
@@ -107,7 +107,7 @@ CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question) {
   if (Host().IsPressed(3, 0)) choice = 1;
   if (Host().IsPressed(5, 0) || g_input.MouseHeld(1)) return Answer::kCancel;
 
-  DrawDialogBox(240, 236, 320, 128, 0x666666);
+  DrawDialogBox(240, 236, 320, 128, boxColour);
   const auto& yes = choice == 0 ? sysimg::kYesLit : sysimg::kYes;
   const auto& no = choice == 1 ? sysimg::kNoLit : sysimg::kNo;
   DrawCell(dialogTexture_, yes.x, yes.y, yes.w, yes.h, 256, 332, 128, 32, 0xFFFFFF, 255);

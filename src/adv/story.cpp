@@ -88,9 +88,7 @@ void CADV::StoryControls() {
   }
   const bool saveKey = g_input.KeyPressed(kKey1), loadKey = g_input.KeyPressed(kKey2);
   if (saveAllowed && (saveKey || loadKey)) {
-    saveLoadIsSave = saveKey;
-    saveLoadReturnMode = MODE_SCRIPT;
-    mode = MODE_SAVELOAD;
+    SaveLoad_Open(saveKey);
     return;
   }
   const bool historyAsked = g_input.Wheel() > 0 || g_input.KeyPressed(kKeyPageUp) || g_input.KeyPressed(kKeyNumpad9);
@@ -173,9 +171,7 @@ void CADV::MenuAction(int item) {
     case 0:
     case 1:
       closeAtOnce();
-      saveLoadIsSave = item == 0;
-      saveLoadReturnMode = MODE_SCRIPT;
-      mode = MODE_SAVELOAD;
+      SaveLoad_Open(item == 0);
       break;
     case 2:
       closeAtOnce();

@@ -155,7 +155,8 @@ void CADV::StartStory() {
   DrawFade(255);
   autoMode = skipMode = 0;
   origin = 6;
-  saveAllowed = false;
+  // Saving in a story begun from the title is the game's choice.
+  saveAllowed = Host().storySave != 0;
   rollback = saveData.rollback = 1;
   Host().ResetCaptureScore();
 }

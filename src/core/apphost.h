@@ -30,6 +30,9 @@ class AppHost {
 
   uint8_t windowed = 1;
   uint8_t quitRequest = 0;
+  // The game lets a story begun from the title be saved ("STORY_SAVE ON" in its application
+  // information file).
+  uint8_t storySave = 0;
   Point cursor;
   uint8_t cursorInside = 0;
   uint8_t leftClick = 0, rightClick = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <system_error>
 
@@ -271,6 +272,15 @@ bool ChangeDir(const std::string& nativePath) { return ::chdir(nativePath.c_str(
 
 bool IsWritableDir(const std::string& nativePath) {
   return IsDir(nativePath.empty() ? "." : nativePath) && ::access(nativePath.empty() ? "." : nativePath.c_str(), W_OK) == 0;
+}
+
+bool ModifiedTime(const std::string& nativePath, FileTime& out) {
+  struct stat st;
+  if (::stat(nativePath.c_str(), &st) != 0) return false;
+  struct tm local;
+  if (!::localtime_r(&st.st_mtime, &local)) return false;
+  out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday, local.tm_hour, local.tm_min, local.tm_sec};
+  return true;
 }
 
 bool MakeDirs(const std::string& nativePath) {

@@ -76,6 +76,13 @@ bool ChangeDir(const std::string& nativePath);
 // True when files can be created in the folder.
 bool IsWritableDir(const std::string& nativePath);
 
+// A file's last modification in local time; weekday 0 is Sunday.
+struct FileTime {
+  int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0;
+};
+// False when the file's status cannot be had.
+bool ModifiedTime(const std::string& nativePath, FileTime& out);
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool MakeDirs(const std::string& nativePath);
 

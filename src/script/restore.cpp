@@ -67,19 +67,24 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
       g_bgm.Play(record.bgmLoop != 0)) {
     saveData.bgmPlaying = 1;
     saveData.bgmLoop = record.bgmLoop;
+    ScriptLog(jtext::Format("restore: BGM [%s]", std::string(music).c_str()));
   }
   for (int k = 0; k < kStoryChannels; ++k) {
     g_seScript[k].Stop();
     g_voice[k].Stop();
     const std::string_view name = NameOf(record.seFiles[k], sizeof record.seFiles[k]);
     if (name.empty() || !g_seScript[k].LoadFile("SOUND\\SE\\" + std::string(name))) continue;
-    if (record.seActive[k] && record.seLoop[k] && g_seScript[k].Play(true)) saveData.seActive[k] = saveData.seLoop[k] = 1;
+    if (record.seActive[k] && record.seLoop[k] && g_seScript[k].Play(true)) {
+      saveData.seActive[k] = saveData.seLoop[k] = 1;
+      ScriptLog(jtext::Format("restore: @se_loop %s", g_seScript[k].GetName().c_str()));
+    }
   }
 
   // The script at the message that took the record: the next step runs that message again.
   const std::string scriptName(NameOf(record.scriptName, sizeof record.scriptName));
   if (script.Load(scriptName)) {
     script.SetPos(record.scriptPos);
+    ScriptLog(jtext::Format("restore: [%s] at token %d", scriptName.c_str(), record.scriptPos));
   } else {
     ScriptLog(jtext::Format("ERROR: Load fail [%s]", scriptName.c_str()));
   }

@@ -25,6 +25,9 @@ bool ReadAppData() {
       g_appData.windowClassName = CutTo(v, 103);
     } else if (t == "LOG_PREFIX") {
       g_appData.logPrefix = CutTo(script.GetToken(), 103);
+    } else if (t == "STORY_SAVE") {
+      const std::string_view v = script.GetToken();
+      g_appData.storySave = v == "ON" || v == "on" || v == "1";
     }
   }
   return true;

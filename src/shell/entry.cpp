@@ -266,6 +266,7 @@ int RunProgram(const std::vector<std::string>& args) {
     Message("", "アプリケーション初期化情報の取得に失敗しました。");
     exitCode = -1;
   } else {
+    g_app.storySave = g_appData.storySave ? 1 : 0;
     ChooseUserDir(o);
     if (!shell.lock.Acquire(GetUserDir(), g_appData.appTitle)) {
       // Another copy runs: it keeps the screen and this one ends quietly.

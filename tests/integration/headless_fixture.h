@@ -53,7 +53,8 @@ class Headless : public ::testing::Test {
     for (const auto& e : std::filesystem::directory_iterator(VELKOR_GAME_DIR)) {
       std::filesystem::copy(e.path(), std::filesystem::path(game_.path()) / e.path().filename(), std::filesystem::copy_options::recursive);
     }
-    std::filesystem::remove(game_ / "system.dat");
+    // What a run by hand left in the built game is not this test's.
+    for (const char* leftover : {"system.dat", "SAVE", "text.dat", "data.dat"}) std::filesystem::remove_all(game_ / leftover);
   }
 
   // Runs the program in the game copy; returns its exit code.

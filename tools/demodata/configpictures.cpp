@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "adv/configimages.h"
+#include "adv/saveloadimages.h"
 #include "paint.h"
 #include "platform/encoding.h"
 #include "platform/font.h"
@@ -169,7 +170,85 @@ std::vector<uint8_t> DrawParts() {
   return EncodeCanvas(c, false);
 }
 
+// ---- Save and load ---------------------------------------------------------------------------
+
+// The lacquer of the settings screen with the screen's title written large at the top left and
+// a gold rule under it; `accent` warms or cools the light.
+std::vector<uint8_t> DrawSaveLoadBackground(std::u32string_view title, Colour accent) {
+  Canvas c(800, 608);
+  c.ForEach({0, 0, 800, 608}, [&](int x, int y, float px, float py) {
+    Colour base = Mix(kLacquerTop, kLacquerBottom, py / 600.0f);
+    const float grain = Fbm(px * 0.35f, py * 2.5f, 40.0f, 11u, 4);
+    base = Shade(base, 0.82f + 0.36f * grain);
+    c.Over(x, y, base, 1.0f);
+  });
+  Glow(c, 620, 80, 520, accent, 0.25f);
+  Fill(c, Rect(40, 112, 760, 114), Linear({40, 0}, Alpha(kGold, 0.0f), {400, 0}, kGold), 1.0f);
+  auto face = Gothic(-40);
+  if (!face) {
+    std::fprintf(stderr, "demobuild: save/load background: no font face\n");
+    return {};
+  }
+  float x = 72;
+  for (char32_t ch : title) {
+    DrawChar(c, *face, ch, x + 2, 74, Alpha(kInk, 0.9f));
+    DrawChar(c, *face, ch, x, 72, kCream);
+    x += 46;
+  }
+  return EncodeCanvas(c, true);
+}
+
+// A slot's frame: a light plate whose left part frames the picture and whose right part holds
+// the date; the screen tints it.
+void DrawSlotFrame(Canvas& c, float x, float y) {
+  const Shape plate = Rect(x + 1, y + 1, x + 339, y + 119, 8);
+  Fill(c, plate, Linear({x, y}, Hex(0xF4F4F4), {x, y + 120}, Hex(0xC8C8C8)));
+  Fill(c, Subtract(plate, Grow(plate, -2.0f)), Solid(Hex(0xFFFFFF)), 1.0f);
+  // The picture's well, dark so that an empty slot reads as empty.
+  Fill(c, Rect(x + 1, y + 1, x + 162, y + 119, 6), Solid(Hex(0x303030)));
+}
+
+// A page button with its number, light grey for the tint.
+void DrawPageButton(Canvas& c, font::Face& face, float x, float y, char32_t digit) {
+  const Shape plate = Rect(x + 2, y + 2, x + 30, y + 30, 6);
+  Fill(c, plate, Linear({x, y}, Hex(0xFFFFFF), {x, y + 32}, Hex(0xB0B0B0)));
+  Fill(c, Subtract(plate, Grow(plate, -1.5f)), Solid(Hex(0x606060)), 1.0f);
+  DrawChar(c, face, digit, x + 16, y + 16, Hex(0x202020));
+}
+
+// The overwrite-confirm box, with or without its tick.
+void DrawTickBox(Canvas& c, float x, float y, bool ticked) {
+  const Shape box = Rect(x + 5, y + 5, x + 27, y + 27, 4);
+  Fill(c, box, Linear({x, y}, Hex(0x4E2A12), {x, y + 32}, Hex(0x22100A)));
+  Fill(c, Subtract(box, Grow(box, -1.5f)), Solid(kGold), 1.0f);
+  if (ticked) Fill(c, Stroke({{x + 10, y + 16}, {x + 15, y + 22}, {x + 24, y + 9}}, 2.2f, 2.2f), Hex(0xFFE2A0));
+}
+
+std::vector<uint8_t> DrawSaveParts() {
+  using namespace slimg;
+  Canvas c(512, 256);
+  DrawSlotFrame(c, static_cast<float>(kSlotFrame.x), static_cast<float>(kSlotFrame.y));
+  auto face = Gothic(-18);
+  if (!face) {
+    std::fprintf(stderr, "demobuild: save parts: no font face\n");
+    return {};
+  }
+  for (int k = 0; k < 5; ++k) {
+    DrawPageButton(c, *face, static_cast<float>(kPageButtons[k].x), static_cast<float>(kPageButtons[k].y),
+                   static_cast<char32_t>(U'1' + k));
+  }
+  DrawTickBox(c, static_cast<float>(kTickBox.x), static_cast<float>(kTickBox.y), false);
+  DrawTickBox(c, static_cast<float>(kTickBoxOn.x), static_cast<float>(kTickBoxOn.y), true);
+  DrawReturn(c, static_cast<float>(kReturn.x), static_cast<float>(kReturn.y), false);
+  DrawReturn(c, static_cast<float>(kReturnLit.x), static_cast<float>(kReturnLit.y), true);
+  return EncodeCanvas(c, false);
+}
+
 }  // namespace
+
+std::vector<uint8_t> SaveBackgroundPng() { return DrawSaveLoadBackground(U"セーブ", Hex(0xFF8A6A)); }
+std::vector<uint8_t> LoadBackgroundPng() { return DrawSaveLoadBackground(U"ロード", Hex(0x8AA8FF)); }
+std::vector<uint8_t> SavePartsPng() { return DrawSaveParts(); }
 
 std::vector<uint8_t> ConfigBackgroundPng() { return DrawBackground(); }
 std::vector<uint8_t> ConfigPartsPng() { return DrawParts(); }

@@ -13,5 +13,11 @@ std::vector<uint8_t> ConfigBackgroundPng();
 // "CONFIG\parts.png", 256 × 256: the frame pieces, the two tabs and their captions, the return
 // button and the reset box, each plain and lit.
 std::vector<uint8_t> ConfigPartsPng();
+// "CONFIG\save.png" and "CONFIG\load.png", 800 × 608, opaque: the save/load screen's
+// backgrounds with the screen's name; "CONFIG\saveparts.png", 512 × 256: a slot's frame, the
+// page buttons, the overwrite-confirm box and the return button, to adv/saveloadimages.h.
+std::vector<uint8_t> SaveBackgroundPng();
+std::vector<uint8_t> LoadBackgroundPng();
+std::vector<uint8_t> SavePartsPng();
 
 }  // namespace demo
