@@ -121,7 +121,7 @@ void CADV::DrawStep() {
   }
 }
 
-// The save/load, configuration, history and gallery screens arrive later: their modes show
+// The gallery screens arrive later: their modes show
 // nothing yet, and a cancel goes back where the screen was opened from.
 void CADV::PendingScreen_Flip(int32_t returnMode) {
   if (!CheckClick(1, nullptr)) return;

@@ -19,7 +19,13 @@ class Persistent : public ::testing::Test {
 TEST_F(Persistent, ReadProgressSurvivesAWriteAndARead) {
   std::map<std::string, int32_t> table{{"SCP\\a.scp", 12}, {"SCP\\b.scp", -3}, {std::string(40, 'x'), 7}};
   ASSERT_TRUE(SaveReadProgress(table));
-  EXPECT_EQ(ReadBytes(dir_ / "text.dat").size(), 3u * 36);
+  const std::string bytes = ReadBytes(dir_ / "text.dat");
+  ASSERT_EQ(bytes.size(), 3u * 36);
+  // Records in key order, each byte stored as (byte − 0x3B) xor 0xD3: "S" is 0xCB, a zero 0x16,
+  // the line 12 (little-endian) 0x02.
+  EXPECT_EQ(static_cast<uint8_t>(bytes[0]), 0xCB);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[9]), 0x16);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[32]), 0x02);
   std::map<std::string, int32_t> read;
   ASSERT_TRUE(LoadReadProgress(read));
   EXPECT_EQ(read.at("SCP\\a.scp"), 12);
