@@ -4,6 +4,11 @@
 #include "capture/stagefile.h"
 #include "script/cscript.h"
 
+// The engine's global objects load the font configuration before the first input; fontconfig
+// keeps part of what it parsed unreachable. The table persisting between inputs makes the leak
+// checker look, so it is told about that library's allocations.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 int Draw() {
   static unsigned n = 0;
