@@ -24,7 +24,8 @@ bool GalleryFlags::Load() {
   std::vector<uint8_t> data;
   std::memset(bytes, 0, sizeof bytes);
   if (!fs::ReadFile(PathOf("data.dat"), data, 1 << 20)) return false;
-  std::memcpy(bytes, data.data(), std::min(data.size(), sizeof bytes));
+  // An empty file may come back with no buffer at all.
+  if (!data.empty()) std::memcpy(bytes, data.data(), std::min(data.size(), sizeof bytes));
   return data.size() >= sizeof bytes;
 }
 

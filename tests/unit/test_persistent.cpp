@@ -60,6 +60,15 @@ TEST_F(Persistent, GalleryFlagsKeepTheirBytes) {
   EXPECT_EQ(read.bytes[61], 1);
   EXPECT_EQ(read.bytes[92], 1);
   EXPECT_EQ(read.bytes[0], 0);
+  // An empty or short file reads as far as it goes, the rest clear (the sanitizer build checks
+  // that the empty one touches no buffer).
+  WriteBytes(dir_ / "data.dat", std::string());
+  EXPECT_FALSE(read.Load());
+  EXPECT_EQ(read.bytes[61], 0);
+  WriteBytes(dir_ / "data.dat", std::string(62, '\x01'));
+  EXPECT_FALSE(read.Load());
+  EXPECT_EQ(read.bytes[61], 1);
+  EXPECT_EQ(read.bytes[62], 0);
 }
 
 }  // namespace
