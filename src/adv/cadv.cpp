@@ -5,6 +5,7 @@
 #include "adv/systemimages.h"
 #include "core/apphost.h"
 #include "core/clog.h"
+#include "core/jtext.h"
 #include "core/systemdata.h"
 #include "media/cimage.h"
 #include "media/cinput.h"
@@ -24,6 +25,7 @@ bool CADV::Init() {
   LoadPictures();
   TITLE_Init();
   galleryFlags.Load();
+  ReadCgList();
   LoadReadProgress(readLines);
   ready = true;
   PlayOpening();
@@ -165,6 +167,29 @@ void CADV::WriteReadProgress() { SaveReadProgress(readLines); }
 
 void CADV::SetOmoideFlag(int n) {
   galleryFlags.bytes[GalleryFlags::kOmoideFirst - 1 + n] = 1;
+  galleryFlags.Save();
+}
+
+void CADV::ReadCgList() {
+  CSCRIPT list;
+  if (!list.Load("CONFIG\\CGMODE.TXT")) {
+    g_log.LogMessage(2, jtext::Jp("コンフィグファイル CONFIG\\CGMODE.TXT の読み込みに失敗しました"));
+    return;
+  }
+  cgList.Read(list);
+}
+
+bool CADV::LookUpCg(std::string_view name, bool& seen) {
+  const int flag = cgList.FlagOf(name);
+  if (flag < 0) return false;
+  seen = galleryFlags.bytes[GalleryFlags::kCgFirst + flag] != 0;
+  return true;
+}
+
+void CADV::MarkCgSeen(std::string_view name) {
+  const int flag = cgList.FlagOf(name);
+  if (flag < 0 || galleryFlags.bytes[GalleryFlags::kCgFirst + flag]) return;
+  galleryFlags.bytes[GalleryFlags::kCgFirst + flag] = 1;
   galleryFlags.Save();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "adv/cellatlas.h"
+#include "adv/cglist.h"
 #include "adv/interfacefonts.h"
 #include "adv/persistentdata.h"
 #include "core/apphost.h"
@@ -123,8 +124,11 @@ class CADV final : public CINTERPRETER {
   float menuX[4] = {800, 800, 800, 800};
   bool menuTextBoxWasShown = false;
   float menuIconAngle = 0;
-  // The galleries' unlock flags ("data.dat").
+  // The galleries' unlock flags ("data.dat") and the CG list they follow.
   GalleryFlags galleryFlags;
+  CCGLIST cgList;
+  // Reads "CONFIG\CGMODE.TXT"; a list that cannot be read keeps the one before.
+  void ReadCgList();
   // Writes the read-text progress file.
   void WriteReadProgress();
 
@@ -151,6 +155,8 @@ class CADV final : public CINTERPRETER {
   void StartCapture(std::string_view stageName) override;
   void SetOmoideFlag(int n) override;
   void SetMovieFlag(int i) override;
+  bool LookUpCg(std::string_view name, bool& seen) override;
+  void MarkCgSeen(std::string_view name) override;
   bool StoryMoviePlaying() const override { return moviePlaying && mode == MODE_SCRIPT; }
   bool OpenStoryMovie(const std::string& path) override;
   void PlayStoryMovie() override;

@@ -138,6 +138,7 @@ Flow BgLoad(CINTERPRETER& in, std::string_view) {
     in.ScriptLog(Format("@bg_load. channel%d : %s (DISK %dms/VRAM %dms)", buffer, name.c_str(), bg.LastDiskMs(),
                         bg.LastVramMs()));
     SAVEDATA::SetName(in.saveData.bgFiles[buffer], SAVEDATA::kNameSize, name);
+    in.MarkCgSeen(name);
   } else {
     in.ScriptLog(Format("@bg_load failed. channel%d : %s", buffer, name.c_str()));
     SAVEDATA::SetName(in.saveData.bgFiles[buffer], SAVEDATA::kNameSize, "");

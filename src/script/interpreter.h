@@ -177,6 +177,8 @@ class CINTERPRETER {
   virtual void ReturnToTitle() = 0;
   // The CG list: false when `name` is not in it, else `seen` tells its flag.
   virtual bool LookUpCg(std::string_view name, bool& seen) { (void)name, (void)seen; return false; }
+  // A background was loaded: a CG of the list is marked seen.
+  virtual void MarkCgSeen(std::string_view name) { (void)name; }
   // The message's voices for the page about to be typed: the next name of the queue on the next
   // voice player (unless the skip button is held), while voices are switched on.
   virtual void StartVoices();

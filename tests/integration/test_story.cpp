@@ -245,3 +245,17 @@ TEST_F(Story, TheTitleTintsItsRows) {
 }
 
 }  // namespace
+
+// A background of the CG list sets its flag in data.dat when loaded, and "#if" follows the flag.
+TEST_F(Story, ABackgroundOfTheCgListIsMarkedSeen) {
+  UseScripts({{"startup.scp", "@bg_load bg02.png\n#if bg02.png\n$[1] = 5\n#endif\n#if bg03.png\n$[2] = 6\n#endif\n"
+                              "@bg_load BLACK.png\n@keywait\n"}});
+  const std::string log = Play(kStartStory, 70);
+  EXPECT_NE(log.find("ローカル変数 : $[1] (0) -> (5)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("$[2]"), std::string::npos) << "bg03 not seen yet";
+  const std::string flags = ReadBytes(game_ / "data.dat");
+  ASSERT_EQ(flags.size(), 120u);
+  EXPECT_EQ(flags[0], 0);
+  EXPECT_EQ(flags[1], 1) << "bg02.png is the second name of the demo's list";
+  EXPECT_EQ(flags[2], 0);
+}
