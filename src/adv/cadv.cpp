@@ -32,22 +32,31 @@ bool CADV::Init() {
   return true;
 }
 
-namespace {
-
-// A picture of the system package into a texture of its own size; the texture stays empty
-// (and draws nothing) when the picture is missing.
-void LoadTexture(CTEXTURE& texture, const char* name) {
+void CADV::LoadSystemTexture(CTEXTURE& texture, const char* name) {
   gfx::Device* device = Host().Device();
   CIMAGE picture;
-  if (!device || picture.LoadPNG(name, g_packSystem) != 0) return;
-  if (texture.Create(device, picture.Width(), picture.Height(), gfx::Format::ARGB8888)) texture.Upload(picture.Pixels());
+  if (picture.LoadPNG(name, g_packSystem) != 0) {
+    g_log.LogMessage(2, jtext::Format("%s: cannot load", name));
+    return;
+  }
+  if (device && texture.Create(device, picture.Width(), picture.Height(), gfx::Format::ARGB8888)) {
+    texture.Upload(picture.Pixels());
+  }
 }
 
-}  // namespace
+void CADV::CutSystemPicture(CCELLATLAS& atlas, const char* name, int columns, int rows, CSPRITE* cells) {
+  CIMAGE picture;
+  if (picture.LoadPNG(name, g_packSystem) != 0) {
+    g_log.LogMessage(2, jtext::Format("%s: cannot load", name));
+    picture.Free();
+  }
+  atlas.Reset();
+  atlas.Add(picture, columns, rows, 0, 0, cells);
+}
 
 void CADV::LoadPictures() {
-  LoadTexture(dialogTexture_, sysimg::kDialogImage);
-  LoadTexture(menuTexture_, sysimg::kMenuImage);
+  LoadSystemTexture(dialogTexture_, sysimg::kDialogImage);
+  LoadSystemTexture(menuTexture_, sysimg::kMenuImage);
   LoadTitlePicture();
   fadeSprite_.SetupRect(0, 0, gfx::kScreenWidth, gfx::kScreenHeight);
   fadeSprite_.SetColor(0x000000);

@@ -37,6 +37,15 @@ class CADV final : public CINTERPRETER {
   // decide and cancel buttons.
   bool CheckClick(int which, const ScreenRect* rect) override;
   static bool RectsOverlap(const ScreenRect& a, const ScreenRect& b);
+  // Rectangles for CheckClick: a click anywhere counts (something is hovered), or only the
+  // decide and cancel buttons.
+  static constexpr ScreenRect kClickAnywhere{0, 0, -1, -1};
+  static constexpr ScreenRect kButtonsOnly{-1, -1, 0, 0};
+  // The square of `size` pixels whose top-left corner is the pointer: the screens' hover box.
+  static ScreenRect BoxAt(Point p, int size) { return {p.x, p.y, p.x + size, p.y + size}; }
+  static bool StrictlyInside(const ScreenRect& r, Point p) {
+    return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom;
+  }
   // A rounded box tinted with `colour` (0xRRGGBB) covering (x−8, y−8)–(x+w+8, y+h+8).
   void DrawDialogBox(float x, float y, float w, float h, uint32_t colour);
   void DrawDialogBoxAlpha(float x, float y, float w, float h, uint32_t colour, int32_t alpha);
@@ -231,6 +240,10 @@ class CADV final : public CINTERPRETER {
                 float h, uint32_t colour, int32_t alpha, float degrees = 0);
   void DrawFade(int32_t alpha);
   void LoadPictures();
+  // A picture of the system package into a texture of its own size, or cut into `columns` ×
+  // `rows` cells of an atlas drawn from (0, 0); a missing picture is logged and draws nothing.
+  void LoadSystemTexture(CTEXTURE& texture, const char* name);
+  void CutSystemPicture(CCELLATLAS& atlas, const char* name, int columns, int rows, CSPRITE* cells);
   void LoadTitlePicture();
   void DrawTitlePicture();
 

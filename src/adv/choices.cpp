@@ -23,11 +23,6 @@ constexpr float kPanelX = 48, kPanelY = 172;
 constexpr int32_t kBarLeft = 64, kBarRight = 734, kRowTop = 220, kRowStep = 32;
 constexpr float kClockX = 186, kClockY = 191, kClockStep = 10;
 constexpr int kFirstYellow = 15, kFirstRed = 21;
-// Only decide and cancel count, not a click.
-constexpr ScreenRect kButtonsOnly{-1, -1, 0, 0};
-
-bool StrictlyInside(const ScreenRect& r, Point p) { return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom; }
-
 int32_t Wrap(int32_t value, int32_t count) { return (value % count + count) % count; }
 
 }  // namespace

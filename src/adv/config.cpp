@@ -59,9 +59,6 @@ constexpr ScreenRect ChoiceRect(const OptionRow& row, int r, int j) {
 constexpr ScreenRect TabArea(int k) { return {720, 54 + 128 * k, 768, 150 + 128 * k}; }
 constexpr ScreenRect kReturnButton{728, 528, 792, 592};
 constexpr ScreenRect kResetBox{53, 560, 85, 592};
-// Click conventions of CheckClick: anywhere (something is hovered), or the buttons only.
-constexpr ScreenRect kClickAnywhere{0, 0, -1, -1};
-constexpr ScreenRect kButtonsOnly{-1, -1, 0, 0};
 
 constexpr uint32_t kChosenColour = 0xFFB060;
 constexpr uint32_t kOtherColour = 0x8F8F8F;
@@ -105,18 +102,9 @@ int RowsOf(int page) {
 
 void CADV::LoadConfigPictures() {
   cfgLoaded_ = true;
-  CIMAGE picture;
-  if (picture.LoadPNG(cfgimg::kBackgroundImage, g_packSystem) != 0) {
-    g_log.LogMessage(2, jtext::Format("%s: cannot load", cfgimg::kBackgroundImage));
-    picture.Free();
-  }
-  cfgAtlas_.Reset();
-  cfgAtlas_.Add(picture, cfgimg::kBackgroundColumns, cfgimg::kBackgroundRows, 0, 0, cfgBackground_);
-  if (picture.LoadPNG(cfgimg::kPartsImage, g_packSystem) != 0) {
-    g_log.LogMessage(2, jtext::Format("%s: cannot load", cfgimg::kPartsImage));
-  } else if (cfgParts_.Create(Host().Device(), picture.Width(), picture.Height(), gfx::Format::ARGB8888)) {
-    cfgParts_.Upload(picture.Pixels());
-  }
+  CutSystemPicture(cfgAtlas_, cfgimg::kBackgroundImage, cfgimg::kBackgroundColumns, cfgimg::kBackgroundRows,
+                   cfgBackground_);
+  LoadSystemTexture(cfgParts_, cfgimg::kPartsImage);
   for (int page = 0; page < kPages; ++page) {
     for (int r = 0; r < RowsOf(page); ++r) {
       const OptionRow& row = kRows[page][r];
@@ -129,7 +117,7 @@ void CADV::LoadConfigPictures() {
 void CADV::CONFIG_Proc() {
   if (confirmOpen || resetConfirmOpen) return;
 
-  const ScreenRect pointer{cursor.x, cursor.y, cursor.x + 8, cursor.y + 8};
+  const ScreenRect pointer = BoxAt(cursor, 8);
   cfgTabHit_ = false;
   for (int k = 0; k < kPages; ++k) {
     if (RectsOverlap(pointer, TabArea(k))) {
@@ -309,7 +297,8 @@ void CADV::DrawConfigOptions() {
 }
 
 void CADV::RESET_Proc() {
-  switch (AskYesNo(resetChoice, jtext::Jp("デフォルト設定に戻しますか？"))) {
+  static const std::string kQuestion = jtext::Jp("デフォルト設定に戻しますか？");
+  switch (AskYesNo(resetChoice, kQuestion)) {
     case Answer::kOpen: break;
     case Answer::kCancel:
     case Answer::kNo: resetConfirmOpen = false; break;

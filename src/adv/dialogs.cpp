@@ -13,8 +13,6 @@ namespace {
 constexpr ScreenRect kYesButton{256, 332, 384, 364};
 constexpr ScreenRect kNoButton{416, 332, 544, 364};
 
-ScreenRect BoxAt(Point p, int size) { return {p.x, p.y, p.x + size, p.y + size}; }
-
 }  // namespace
 
 bool CADV::RectsOverlap(const ScreenRect& a, const ScreenRect& b) {
@@ -122,7 +120,8 @@ CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question, uint32
 }
 
 void CADV::CONFIRM_Proc() {
-  const std::string& question = confirmToTitle ? jtext::Jp("タイトルに戻りますか？") : jtext::Jp("本当に終了しますか？");
+  static const std::string kToTitle = jtext::Jp("タイトルに戻りますか？"), kQuit = jtext::Jp("本当に終了しますか？");
+  const std::string& question = confirmToTitle ? kToTitle : kQuit;
   switch (AskYesNo(confirmChoice, question)) {
     case Answer::kOpen: break;
     case Answer::kCancel:

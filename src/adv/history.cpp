@@ -131,7 +131,7 @@ void CADV::BACKLOG_Flip() {
         hovered = true;
       }
     }
-    const ScreenRect box{cursor.x, cursor.y, cursor.x + 8, cursor.y + 8};
+    const ScreenRect box = BoxAt(cursor, 8);
     if (RectsOverlap(box, kUpArrow)) {
       historySel = kUp;
       hovered = true;

@@ -24,8 +24,6 @@ namespace {
 constexpr int kCells = 5;
 constexpr ScreenRect kReturnButton{728, 528, 792, 592};
 constexpr ScreenRect kOverwriteBox{53, 560, 85, 592};
-constexpr ScreenRect kClickAnywhere{0, 0, -1, -1};
-constexpr ScreenRect kButtonsOnly{-1, -1, 0, 0};
 constexpr const char* kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 int32_t CellX(int cell) { return 53 + 354 * (cell % 2); }
@@ -144,7 +142,7 @@ void CADV::DrawStoryStill() {
 
 void CADV::SaveLoad_Proc() {
   if (savePending || confirmOpen || overwriteOpen) return;
-  const ScreenRect pointer{cursor.x, cursor.y, cursor.x + 8, cursor.y + 8};
+  const ScreenRect pointer = BoxAt(cursor, 8);
   bool hovered = false;
   tipHovered = false;
   slHoverPage = -1;
@@ -212,21 +210,10 @@ void CADV::SaveLoad_Proc() {
 void CADV::LoadSaveLoadPictures() {
   const int want = saveLoadIsSave ? 1 : 2;
   if (slBackgroundKind_ == want) return;
-  CIMAGE picture;
-  const char* name = saveLoadIsSave ? slimg::kSaveBackground : slimg::kLoadBackground;
-  if (picture.LoadPNG(name, g_packSystem) != 0) {
-    g_log.LogMessage(2, jtext::Format("%s: cannot load", name));
-    picture.Free();
-  }
-  slAtlas_.Reset();
-  slAtlas_.Add(picture, slimg::kBackgroundColumns, slimg::kBackgroundRows, 0, 0, slBackground_);
+  CutSystemPicture(slAtlas_, saveLoadIsSave ? slimg::kSaveBackground : slimg::kLoadBackground,
+                   slimg::kBackgroundColumns, slimg::kBackgroundRows, slBackground_);
   slBackgroundKind_ = want;
-  if (slParts_.Valid()) return;
-  if (picture.LoadPNG(slimg::kPartsImage, g_packSystem) != 0) {
-    g_log.LogMessage(2, jtext::Format("%s: cannot load", slimg::kPartsImage));
-  } else if (slParts_.Create(Host().Device(), picture.Width(), picture.Height(), gfx::Format::ARGB8888)) {
-    slParts_.Upload(picture.Pixels());
-  }
+  if (!slParts_.Valid()) LoadSystemTexture(slParts_, slimg::kPartsImage);
 }
 
 void CADV::SaveLoad_Flip() {
@@ -249,8 +236,8 @@ void CADV::SaveLoad_Flip() {
       DrawCell(slot.picture, 0, 0, 160, 120, x, y, 160, 120, 0xFFFFFF, 255);
     }
     const CFONT::Rect text{CellX(i) + 169, CellY(i) + 9, CellX(i) + 169 + 150, CellY(i) + 9 + 120};
-    fonts_.gothic14.DrawText(slot.exists && !slot.dateText.empty() ? slot.dateText : std::string("-- NO DATA --"), text,
-                             0xFF000000, dateFormat);
+    const std::string_view date = slot.exists && !slot.dateText.empty() ? std::string_view(slot.dateText) : "-- NO DATA --";
+    fonts_.gothic14.DrawText(date, text, 0xFF000000, dateFormat);
     if (slHovered_ && slHover == i) {
       const float l = x, t = y, r = x + 354, b = y + 120;
       const CLINE::Point outline[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
@@ -270,8 +257,9 @@ void CADV::SaveLoad_Flip() {
     if (tipAlpha > 0) {
       const auto alpha = static_cast<int32_t>(tipAlpha);
       DrawDialogBoxAlpha(101, 572, 256, 8, 0xFFCC99, alpha);
-      const std::string tip = jtext::Jp(g_systemData.confirmOverwrite ? "セーブ時に上書き確認をします。"
-                                                                      : "セーブ時に上書き確認を行いません。");
+      static const std::string kTipOn = jtext::Jp("セーブ時に上書き確認をします。");
+      static const std::string kTipOff = jtext::Jp("セーブ時に上書き確認を行いません。");
+      const std::string& tip = g_systemData.confirmOverwrite ? kTipOn : kTipOff;
       fonts_.gothic12.DrawText(tip, {101, 570, 357, 586}, static_cast<uint32_t>(alpha) << 24,
                                CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine | CFONT::kTextNoClip);
     }
@@ -286,7 +274,8 @@ void CADV::SaveLoad_Flip() {
   DrawCell(slParts_, back.x, back.y, back.w, back.h, 728, 528, 64, 64, 0xFFFFFF, 255);
 
   if (!overwriteOpen) return;
-  switch (AskYesNo(overwriteChoice, jtext::Jp("上書きセーブしますか？"), 0x000000)) {
+  static const std::string kQuestion = jtext::Jp("上書きセーブしますか？");
+  switch (AskYesNo(overwriteChoice, kQuestion, 0x000000)) {
     case Answer::kOpen: break;
     case Answer::kCancel:
     case Answer::kNo: overwriteOpen = false; break;

@@ -24,8 +24,6 @@ constexpr int kKeyBackspace = 0x0E, kKey1 = 0x02, kKey2 = 0x03, kKey3 = 0x04, kK
 
 float MenuRest(int item) { return 240.0f + 128.0f * static_cast<float>(item); }
 
-bool StrictlyInside(const ScreenRect& r, Point p) { return r.left < p.x && p.x < r.right && r.top < p.y && p.y < r.bottom; }
-
 }  // namespace
 
 void CADV::StepDraw() {

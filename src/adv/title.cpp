@@ -78,7 +78,7 @@ void CADV::TITLE_Flip() {
     case 21: {
       bool hovered = false;
       if (!confirmOpen) {
-        const ScreenRect pointer{cursor.x, cursor.y, cursor.x + 4, cursor.y + 4};
+        const ScreenRect pointer = BoxAt(cursor, 4);
         for (int row : kChoosableRows) {
           if (RectsOverlap(pointer, {32, kLabelTop[row], 288, kLabelTop[row] + 32})) {
             titleChoice = row;

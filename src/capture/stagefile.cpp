@@ -7,6 +7,7 @@
 #include "core/clog.h"
 #include "media/cpack.h"
 #include "script/cscript.h"
+#include "script/scriptargs.h"
 
 namespace {
 
@@ -35,22 +36,6 @@ int SplitFields(std::string_view record, std::string_view* fields) {
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
-
-int32_t StageNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT32_MAX) value = static_cast<int64_t>(INT32_MAX) + 1;  // saturates below
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
 
 int StageFile::Random() const { return random ? random() : std::rand(); }
 
@@ -99,21 +84,21 @@ void StageFile::ReadEnemies(CSCRIPT& script) {
       Warn(script, "stage file: more than 16 enemies; record skipped: " + std::string(record));
       continue;
     }
-    const int32_t kind = StageNumber(f[0]);
+    const int32_t kind = args::Number(f[0]);
     if (n < 4 || (kind == 7 && n < 5)) {
       Warn(script, "stage file: enemy record with too few fields skipped: " + std::string(record));
       continue;
     }
     EnemyEntry& e = enemies[enemyCount++];
     e.kind = kind;
-    const int32_t x = f[1] == "rnd" ? 100 + Random() % 200 : StageNumber(f[1]);
-    const int32_t y = f[2] == "rnd" ? 75 + Random() % 150 : StageNumber(f[2]);
+    const int32_t x = f[1] == "rnd" ? 100 + Random() % 200 : args::Number(f[1]);
+    const int32_t y = f[2] == "rnd" ? 75 + Random() % 150 : args::Number(f[2]);
     e.x = Clamp(x, 0, kFieldWidth - 1);
     e.y = Clamp(y, 0, kFieldHeight - 1);
     if (e.x != x || e.y != y) Warn(script, "stage file: enemy position outside the playfield moved inside: " + std::string(record));
     e.homeX = e.x;
     e.homeY = e.y;
-    e.speed = StageNumber(f[3]);
+    e.speed = args::Number(f[3]);
     e.angle = 0;
     auto sign = [this] { return Random() % 2 == 0 ? 1 : -1; };
     switch (kind) {
@@ -133,7 +118,7 @@ void StageFile::ReadEnemies(CSCRIPT& script) {
         break;
       case 7: {
         e.stepX = sign();
-        e.stepY = StageNumber(f[4]);
+        e.stepY = args::Number(f[4]);
         e.angle = (Random() % 36) * 10;
         const int64_t row = static_cast<int64_t>(e.homeY) + e.stepY;
         e.y = static_cast<int32_t>(row < 0 ? 0 : (row > kFieldHeight - 1 ? kFieldHeight - 1 : row));
@@ -162,8 +147,8 @@ void StageFile::ReadItems(CSCRIPT& script) {
       continue;
     }
     ItemEntry& item = items[itemCount++];
-    item.kind = StageNumber(f[0]);
-    const int32_t x = StageNumber(f[1]), y = StageNumber(f[2]);
+    item.kind = args::Number(f[0]);
+    const int32_t x = args::Number(f[1]), y = args::Number(f[2]);
     item.x = Clamp(x, 0, kFieldWidth - 1);
     item.y = Clamp(y, 0, kFieldHeight - 1);
     if (item.x != x || item.y != y) Warn(script, "stage file: item position outside the playfield moved inside: " + std::string(record));
@@ -175,13 +160,13 @@ void StageFile::ReadItems(CSCRIPT& script) {
 void StageFile::Read(CSCRIPT& script) {
   roundRead = bgRead = bgmRead = bossRead = false;
   std::string v;
-  if (ReadValue(script, "*STAGE", &v)) stage = StageNumber(v);
+  if (ReadValue(script, "*STAGE", &v)) stage = args::Number(v);
   if (ReadValue(script, "*ROUND", &v)) {
-    round = StageNumber(v);
+    round = args::Number(v);
     roundRead = true;
   }
   if (ReadValue(script, "*TIME", &v)) {
-    const int64_t ms = static_cast<int64_t>(StageNumber(v)) * 1000;
+    const int64_t ms = static_cast<int64_t>(args::Number(v)) * 1000;
     timeMs = static_cast<int32_t>(ms > INT32_MAX ? INT32_MAX : (ms < INT32_MIN ? INT32_MIN : ms));
   }
   ReadEnemies(script);
@@ -201,7 +186,7 @@ void StageFile::Read(CSCRIPT& script) {
   bossHpReset = true;
   if (ReadValue(script, "*BOSSHP", &v) && v == "CONTINUE") bossHpReset = false;
   if (ReadValue(script, "*BOSSSET", &v)) {
-    bossKind = StageNumber(v);
+    bossKind = args::Number(v);
     bossRead = true;
   }
 }

@@ -67,7 +67,3 @@ class StageFile {
   static bool NextRecord(CSCRIPT& script, std::string_view* record);
   void Warn(const CSCRIPT& script, std::string_view what) const;
 };
-
-// Decimal text to integer as the stage files read numbers: optional blanks and sign, leading
-// digits, 0 when there are none; values beyond 32 bits saturate.
-int32_t StageNumber(std::string_view text);

@@ -93,13 +93,7 @@ void CINTERPRETER::TakeTarget(std::string_view target) {
     }
     return;
   }
-  const std::string label(target);
-  if (script.FindLabel(label) == 0) {
-    ScriptLog(Format(Jp("JUMP : ラベル %s ").c_str(), label.c_str()));
-  } else {
-    ScriptLog(Format(Jp("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(), label.c_str(),
-                     script.GetName().c_str()));
-  }
+  JumpToLabel(target);
 }
 
 namespace cmd {

@@ -87,13 +87,7 @@ Flow Load(CINTERPRETER& in, std::string_view) {
 }
 
 Flow Jump(CINTERPRETER& in, std::string_view) {
-  std::string reference(in.script.GetToken());
-  if (in.script.FindLabel(reference) == 0) {
-    in.ScriptLog(Format(Jp("JUMP : ラベル %s ").c_str(), reference.c_str()));
-  } else {
-    in.ScriptLog(Format(Jp("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(), reference.c_str(),
-                        in.script.GetName().c_str()));
-  }
+  in.JumpToLabel(in.script.GetToken());
   return Flow::kNext;
 }
 

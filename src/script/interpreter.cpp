@@ -61,6 +61,16 @@ void CINTERPRETER::TakeSavePoint() {
   stage.WriteSaveFields(saveData);
 }
 
+void CINTERPRETER::JumpToLabel(std::string_view reference) {
+  const std::string label(reference);
+  if (script.FindLabel(label) == 0) {
+    ScriptLog(jtext::Format(jtext::Jp("JUMP : ラベル %s ").c_str(), label.c_str()));
+  } else {
+    ScriptLog(jtext::Format(jtext::Jp("ERROR : ラベル %s はスクリプトファイル %s にありません。").c_str(), label.c_str(),
+                            script.GetName().c_str()));
+  }
+}
+
 bool CINTERPRETER::LineAlreadyRead() {
   auto it = readLines.find(script.GetName());
   return it != readLines.end() && script.GetLine() < it->second;

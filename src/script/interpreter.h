@@ -141,6 +141,9 @@ class CINTERPRETER {
   // The "}else{" of an open condition block. False when the step ends; otherwise `current`
   // is the token the list of words sees next.
   bool RunElse(std::string_view& current);
+  // Moves behind the label `*name` names and logs the jump, or logs that the script has no such
+  // label (the position is kept).
+  void JumpToLabel(std::string_view reference);
   // Where a taken choice leads: "*label" in the running script, or another script by name.
   // Either way the story goes on in the next frame; a failure is logged and the position kept.
   void TakeTarget(std::string_view target);

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kStoryChannels = 8;
 
-std::string_view NameOf(const char* field, std::size_t size) { return SAVEDATA::Name(field, size); }
-
 }  // namespace
 
 void CINTERPRETER::StopStorySounds() {
@@ -36,7 +34,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
   // picture of the title or of the game before would show through.
   stage.bg.SetFront(record.bgFront);
   for (int b = 0; b < 2; ++b) {
-    const std::string_view name = NameOf(record.bgFiles[b], sizeof record.bgFiles[b]);
+    const std::string_view name = SAVEDATA::Name(record.bgFiles[b], sizeof record.bgFiles[b]);
     if (name.empty() || !stage.bg.SubBGLoadFromPNG(b, "BG\\" + std::string(name))) stage.bg.Blank(b);
   }
   for (int s = 0; s < CCHRLAYER::kSlots; ++s) {
@@ -46,7 +44,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
     stage.chr.SetPosition(s, record.chrPosIndex[s]);
     slot.alpha[0] = slot.alpha[1] = 255;
     for (int b = 0; b < 2; ++b) {
-      const std::string_view name = NameOf(record.chrFiles[s][b], sizeof record.chrFiles[s][b]);
+      const std::string_view name = SAVEDATA::Name(record.chrFiles[s][b], sizeof record.chrFiles[s][b]);
       if (!name.empty()) {
         stage.chr.SubChrLoadFromPNG(s, b, "CHR\\" + std::string(name));
       } else {
@@ -61,7 +59,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
   // Music and the looping effects start again; an effect that played once stays silent.
   saveData.bgmPlaying = saveData.bgmLoop = 0;
   for (int k = 0; k < kStoryChannels; ++k) saveData.seActive[k] = saveData.seLoop[k] = 0;
-  const std::string_view music = NameOf(record.bgmFile, sizeof record.bgmFile);
+  const std::string_view music = SAVEDATA::Name(record.bgmFile, sizeof record.bgmFile);
   g_bgm.Stop();
   if (!music.empty() && g_bgm.Open("SOUND\\BGM\\" + std::string(music)) == 0 && record.bgmPlaying &&
       g_bgm.Play(record.bgmLoop != 0)) {
@@ -72,7 +70,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
   for (int k = 0; k < kStoryChannels; ++k) {
     g_seScript[k].Stop();
     g_voice[k].Stop();
-    const std::string_view name = NameOf(record.seFiles[k], sizeof record.seFiles[k]);
+    const std::string_view name = SAVEDATA::Name(record.seFiles[k], sizeof record.seFiles[k]);
     if (name.empty() || !g_seScript[k].LoadFile("SOUND\\SE\\" + std::string(name))) continue;
     if (record.seActive[k] && record.seLoop[k] && g_seScript[k].Play(true)) {
       saveData.seActive[k] = saveData.seLoop[k] = 1;
@@ -81,7 +79,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
   }
 
   // The script at the message that took the record: the next step runs that message again.
-  const std::string scriptName(NameOf(record.scriptName, sizeof record.scriptName));
+  const std::string scriptName(SAVEDATA::Name(record.scriptName, sizeof record.scriptName));
   if (script.Load(scriptName)) {
     script.SetPos(record.scriptPos);
     ScriptLog(jtext::Format("restore: [%s] at token %d", scriptName.c_str(), record.scriptPos));

@@ -32,9 +32,11 @@ int32_t Number(std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // One past INT32_MAX is kept so that a negative number can reach INT32_MIN.
+  constexpr int64_t kLimit = int64_t{INT32_MAX} + 1;
   int64_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
-  return static_cast<int32_t>(negative ? -v : v);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), kLimit);
+  return static_cast<int32_t>(negative ? -v : std::min<int64_t>(v, INT32_MAX));
 }
 
 int32_t Duration(CINTERPRETER& in, std::string_view command, std::string_view argument) {

@@ -8,8 +8,8 @@ class CINTERPRETER;
 
 namespace args {
 
-// Leading blanks, an optional sign and leading digits, saturated to int32; text without digits
-// is 0.
+// Leading blanks, an optional sign and leading digits, saturated to the int32 range; text
+// without digits is 0. Script arguments and stage files read their numbers with it.
 int32_t Number(std::string_view text);
 // A duration in milliseconds: a negative value is reported and counts as 0.
 int32_t Duration(CINTERPRETER& in, std::string_view command, std::string_view argument);

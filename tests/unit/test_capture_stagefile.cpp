@@ -5,6 +5,7 @@
 #include <string>
 
 #include "capture/stagefile.h"
+#include "script/scriptargs.h"
 #include "log_watch.h"
 #include "script/cscript.h"
 
@@ -165,7 +166,7 @@ TEST(CaptureStageFile, NumberConversion) {
   const std::pair<const char*, int32_t> cases[] = {
       {"", 0}, {"-", 0}, {"+7", 7}, {" 42", 42}, {"0x10", 0}, {"-2147483649", INT32_MIN}, {"2147483647", INT32_MAX},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(StageNumber(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(args::Number(text), value) << text;
 }
 
 }  // namespace
