@@ -29,6 +29,12 @@ class CaptureEvents {
   virtual void Explosion(float /*cx*/, float /*cy*/, float /*w*/, float /*h*/) {}
   // Sixteen sparkles rise from an item taken at cell (x, y).
   virtual void Sparkles(int32_t /*x*/, int32_t /*y*/) {}
+  // The boss's lasting shot stuck to the cut at cell (x, y): sparks run along the line as when an
+  // enemy touches it.
+  virtual void LaunchSparksAt(int32_t /*x*/, int32_t /*y*/) {}
+  // Every alive enemy explodes (64 × 64) and dies (the boss's threshold, a star hitting a beaten
+  // boss).
+  virtual void KillAliveEnemies() {}
 };
 
 // The game's state that the actors read and change. Phase values: 0 play, 10..15 intro, 20..25
