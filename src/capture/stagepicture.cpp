@@ -25,9 +25,9 @@ bool LoadStagePicture(gfx::Device* device, std::string_view name, CTEXTURE& text
 }
 
 void DrawCentred(gfx::Device* device, CSPRITE& sprite, CTEXTURE* texture, float cx, float cy, float w, float h,
-                 float degrees, uint32_t rgb, int32_t alpha, int32_t blend) {
+                 float degrees, uint32_t rgb, int32_t alpha, int32_t blend, TexturePart uv) {
   if (!device || alpha <= 0) return;
-  sprite.Setup(0, 0, w, h, 0, 0, 1, 1, texture && texture->Valid() ? texture : nullptr);
+  sprite.Setup(0, 0, w, h, uv.u0, uv.v0, uv.u1, uv.v1, texture && texture->Valid() ? texture : nullptr);
   sprite.SetColor(rgb);
   sprite.SetAlpha(alpha);
   sprite.SetBlendMode(blend);
@@ -36,4 +36,10 @@ void DrawCentred(gfx::Device* device, CSPRITE& sprite, CTEXTURE* texture, float 
   } else {
     sprite.DrawRotated(device, cx - w / 2, cy - h / 2, w, h, degrees);
   }
+}
+
+TexturePart SystemCellPart(int32_t cell) {
+  // The sheet is 256 × 64: eight cells in the first row, six in the second.
+  const int32_t row = cell < 8 ? 0 : 1, column = cell < 8 ? cell : cell - 8;
+  return {column / 8.0f, row / 2.0f, (column + 1) / 8.0f, (row + 1) / 2.0f};
 }
