@@ -61,3 +61,7 @@ struct CaptureWorld {
 
   int Random() const { return random ? random() : std::rand(); }
 };
+
+// Something touched the player: the death sequence starts with its sound and voice. False when
+// it was already running.
+bool HitPlayer(CaptureWorld& world);
