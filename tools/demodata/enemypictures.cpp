@@ -252,7 +252,7 @@ void ItemPicture(Canvas& c, int kind) {
       c.Paint(
           [](float x, float y) {
             const float lobes = std::min(std::hypot(x - 11.2f, y - 12), std::hypot(x - 20.8f, y - 12)) - 6.5f;
-            const float tip = std::max(std::abs(x - 16) * 0.8f + (y - 27) * 0.6f, 6 - y);
+            const float tip = std::max(std::abs(x - 16) * 0.8f + (y - 27) * 0.6f, 12 - y);
             return std::min(lobes, tip);
           },
           {0.95f, 0.3f, 0.45f});
