@@ -24,11 +24,13 @@ bool CADV::Init() {
   CreateChoiceLabels(Host().Device());
   LoadPictures();
   TITLE_Init();
+  // A gallery asked for on the command line opens when the title is first shown.
+  if (startTitleState != 0) titleState = startTitleState;
   galleryFlags.Load();
-  ReadCgList();
   LoadReadProgress(readLines);
   ready = true;
   PlayOpening();
+  ReadGalleryLists();
   return true;
 }
 
@@ -109,6 +111,10 @@ void CADV::InputStep() {
     case MODE_SCRIPT: StepInput(); break;
     case MODE_CONFIG: CONFIG_Proc(); break;
     case MODE_SAVELOAD: SaveLoad_Proc(); break;
+    case MODE_CGMODE: CGMODE_Proc(); break;
+    case MODE_OMOIDEMODE: OMOIDEMODE_Proc(); break;
+    case MODE_MOVIEMODE: MOVIEMODE_Proc(); break;
+    case MODE_SOUNDMODE: SOUNDMODE_Proc(); break;
     default: break;  // the other screens read their input in their draw step
   }
 }
@@ -124,20 +130,12 @@ void CADV::DrawStep() {
     case MODE_SAVELOAD: SaveLoad_Flip(); break;
     case MODE_CONFIG: CONFIG_Flip(); break;
     case MODE_BACKLOG: BACKLOG_Flip(); break;
-    case MODE_CGMODE:
-    case MODE_OMOIDEMODE:
-    case MODE_MOVIEMODE:
-    case MODE_SOUNDMODE: PendingScreen_Flip(MODE_TITLE); break;
+    case MODE_CGMODE: CGMODE_Flip(); break;
+    case MODE_OMOIDEMODE: OMOIDEMODE_Flip(); break;
+    case MODE_MOVIEMODE: MOVIEMODE_Flip(); break;
+    case MODE_SOUNDMODE: SOUNDMODE_Flip(); break;
     default: break;  // 0 before start-up, 7 and 10: no screen
   }
-}
-
-// The gallery screens arrive later: their modes show
-// nothing yet, and a cancel goes back where the screen was opened from.
-void CADV::PendingScreen_Flip(int32_t returnMode) {
-  if (!CheckClick(1, nullptr)) return;
-  mode = returnMode;
-  if (mode == MODE_TITLE) titleState = 20;
 }
 
 void CADV::DeviceLost() { fonts_.Release(); }
@@ -163,14 +161,24 @@ void CADV::SystemVariableChanged() { WriteSystemData(); }
 
 void CADV::StartCapture(std::string_view stageName) { Host().StartCapture(stageName); }
 
-// The galleries arrive later: a gallery script's end leaves the story for the title.
+// A gallery opened from the title, or again at the end of its script.
 void CADV::ReopenGallery(int32_t galleryMode) {
+  switch (galleryMode) {
+    case MODE_CGMODE: CGMODE_Open(); break;
+    case MODE_OMOIDEMODE: OMOIDEMODE_Init(); break;
+    case MODE_MOVIEMODE: MOVIEMODE_Init(); break;
+    case MODE_SOUNDMODE: SOUNDMODE_Init(); break;
+    default: return;
+  }
   mode = galleryMode;
   origin = 6;
   titleState = 20;
 }
 
-void CADV::OpenCgGallery() { mode = MODE_CGMODE; }
+void CADV::OpenCgGallery() {
+  CGMODE_Open();
+  mode = MODE_CGMODE;
+}
 
 void CADV::WriteReadProgress() { SaveReadProgress(readLines); }
 
@@ -179,13 +187,18 @@ void CADV::SetOmoideFlag(int n) {
   galleryFlags.Save();
 }
 
-void CADV::ReadCgList() {
-  CSCRIPT list;
-  if (!list.Load("CONFIG\\CGMODE.TXT")) {
-    g_log.LogMessage(2, jtext::Jp("コンフィグファイル CONFIG\\CGMODE.TXT の読み込みに失敗しました"));
-    return;
-  }
-  cgList.Read(list);
+void CADV::ReadGalleryLists() {
+  cgList.Load();
+  omoideList.Load();
+  soundList.Load();
+}
+
+int32_t CADV::GalleryTitleState(std::string_view name) {
+  if (name == "cg") return 30;
+  if (name == "omoide") return 40;
+  if (name == "movie") return 50;
+  if (name == "sound") return 60;
+  return 0;
 }
 
 bool CADV::LookUpCg(std::string_view name, bool& seen) {

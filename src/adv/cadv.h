@@ -8,6 +8,7 @@
 
 #include "adv/cellatlas.h"
 #include "adv/cglist.h"
+#include "adv/gallerylists.h"
 #include "adv/interfacefonts.h"
 #include "adv/persistentdata.h"
 #include "core/apphost.h"
@@ -136,8 +137,34 @@ class CADV final : public CINTERPRETER {
   // The galleries' unlock flags ("data.dat") and the CG list they follow.
   GalleryFlags galleryFlags;
   CCGLIST cgList;
-  // Reads "CONFIG\CGMODE.TXT"; a list that cannot be read keeps the one before.
-  void ReadCgList();
+  OmoideList omoideList;
+  SoundList soundList;
+  // Reads the CG, recollection and sound lists; a list that cannot be read keeps the one before.
+  void ReadGalleryLists();
+
+  // The galleries. The title opens them from the states 30 (CG), 40 (recollection), 50 (movies)
+  // and 60 (sound); `startTitleState`, set before Init, makes the first title visit open one.
+  int32_t startTitleState = 0;
+  // The title state of a gallery by its command-line name (cg, omoide, movie, sound), else 0.
+  static int32_t GalleryTitleState(std::string_view name);
+  // CG mode: the page shown, the chosen cell (1–10), the hovered page button, and what an accept
+  // does (0 open the chosen thumbnail, 1 change page, 3 return).
+  int32_t cgPage = 0, cgChoice = 1, cgHoverPage = 0, cgAction = 0;
+  // Recollection mode, alike.
+  int32_t omPage = 0, omChoice = 1, omHoverPage = 0, omAction = 0;
+  // Sound and movie mode: the selected entry, the hovered control (0 previous, 1 play, 4 stop,
+  // 5 next), the action (0 a control, 3 return) and the selection bar's pulse in milliseconds.
+  int32_t sndIndex = 0, sndButton = 0, sndAction = 0, sndPulse = 0;
+  int32_t mvIndex = 0, mvButton = 0, mvAction = 0, mvPulse = 0;
+  static constexpr int kMovieEntries = 9;
+  static constexpr int kButtonPrevious = 0, kButtonPlay = 1, kButtonStop = 4, kButtonNext = 5;
+  // Opening routines, run before `mode` changes to the gallery.
+  void CGMODE_Open();
+  void OMOIDEMODE_Init();
+  void SOUNDMODE_Init();
+  void MOVIEMODE_Init();
+  // CG mode's page buttons; recollection mode's are OmoideList::PageButtons.
+  int32_t CgPageButtons() const { return (cgList.EntryCount() + 9) / 10; }
   // Writes the read-text progress file.
   void WriteReadProgress();
 
@@ -182,8 +209,44 @@ class CADV final : public CINTERPRETER {
   void StepDraw();
   void TITLE_Init();
   void TITLE_Flip();
-  // Screens that later work fills; until then cancel returns.
-  void PendingScreen_Flip(int32_t returnMode);
+  // The galleries' steps. Thumbnail cell c of a page and page button k.
+  static ScreenRect GalleryCell(int c);
+  static ScreenRect GalleryPageButton(int k);
+  void CGMODE_Init();
+  void CGMODE_Proc();
+  void CGMODE_Flip();
+  void OMOIDEMODE_Proc();
+  void OMOIDEMODE_Flip();
+  void SOUNDMODE_Proc();
+  void SOUNDMODE_Flip();
+  void MOVIEMODE_Proc();
+  void MOVIEMODE_Flip();
+  // A thumbnail's script, from a fresh story; it comes back to `fromOrigin`'s gallery.
+  void StartGalleryScript(const char* path, int32_t fromOrigin);
+  // From any gallery back to the title (its music starts again when none plays).
+  void GalleryToTitle();
+  // A gallery's background, the shared parts, and thumbnail pictures into `galleryThumbs_`.
+  void LoadGalleryPictures(const char* background);
+  void LoadThumbnail(int slot, const char* name, bool fromThumbPackage);
+  // A thumbnail cell: shadow, picture (slot, or none when −1), outline when chosen.
+  void DrawThumbnail(float x, float y, int slot, uint32_t shadow, bool outlined);
+  void DrawPageButtons(int32_t count, int32_t shown, int32_t hovered, bool hovering);
+  void DrawReturnButton(bool lit);
+  // Previous, play, stop and next; `lit` the button number drawn lit, or −1.
+  void DrawPlayerControls(int32_t lit);
+  // Hover on the player controls and the return button; true when something is hovered.
+  bool HoverPlayerControls(int32_t& button, int32_t& action);
+  void StopGalleryMovie();
+  // The selection bar's alpha, 0 … 192 and back over 3.6 seconds, moving `pulse` on.
+  static int32_t PulseAlpha(int32_t& pulse, int32_t elapsedMs);
+  static constexpr int kGalleryThumbs = 31;  // 0 the closed picture, 1–30 the entries'
+  CTEXTURE galleryThumbs_[kGalleryThumbs];
+  CTEXTURE galleryParts_;
+  CCELLATLAS galleryBgAtlas_;
+  CSPRITE galleryBackground_[50 * 38];
+  std::string cgCounters_[CCGLIST::kMaxEntries];  // "seen/total" of each entry, made on opening
+  std::string movieTitles_[kMovieEntries];         // CP932
+  bool galleryHovered_ = false;
   void AnswerReturnToTitle();
   void StartStory();
 

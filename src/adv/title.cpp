@@ -125,9 +125,7 @@ void CADV::TITLE_Flip() {
     case 50:
     case 60: {
       static constexpr int32_t kGalleryMode[] = {MODE_CGMODE, MODE_OMOIDEMODE, MODE_MOVIEMODE, MODE_SOUNDMODE};
-      mode = kGalleryMode[titleState / 10 - 3];
-      origin = 6;
-      titleState = 20;
+      ReopenGallery(kGalleryMode[titleState / 10 - 3]);
       break;
     }
 

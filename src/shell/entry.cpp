@@ -129,6 +129,13 @@ bool InitInstance(Shell& shell) {
   } else if (changed) {
     WriteSystemData();
   }
+  // -gallery cg|omoide|movie|sound: the title opens that gallery (for tests and authors).
+  if (const std::size_t at = cl.find("-gallery "); at != std::string::npos) {
+    const std::size_t start = at + 9, end = cl.find(' ', start);
+    const std::string name = cl.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    g_app.adv.startTitleState = CADV::GalleryTitleState(name);
+    if (g_app.adv.startTitleState == 0) g_log.LogMessage(2, "-gallery " + name + ": not cg, omoide, movie or sound");
+  }
 
   if (!ReadPadSetting(g_padSetting)) {
     Message(caption, "padsetting.txt not found. Initialize failed.");
