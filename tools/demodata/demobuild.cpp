@@ -14,6 +14,7 @@
 #include "characters.h"
 #include "capturepictures.h"
 #include "configpictures.h"
+#include "gallerypictures.h"
 #include "enemypictures.h"
 #include "glyphsheet.h"
 #include "output.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
   }
   if (!WriteGeneratedFiles(stage) || !demo::WriteCapturePictures(stage)) return 1;
+  if (!demo::WriteGalleryPictures(stage)) return 1;
   if (!demo::WriteEnemyPictures(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
   if (!demo::WriteSounds(game)) return 1;
