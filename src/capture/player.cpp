@@ -96,6 +96,18 @@ void Player::EndCut() {
   historyCount_ = 0;
 }
 
+void Player::TakeBackCut(Playfield& field) {
+  if (!cutting && !rewinding) return;
+  auto clearAround = [&field](CellPoint p) {
+    for (int32_t d : {kDirNone, kDirUp, kDirDown, kDirLeft, kDirRight}) {
+      if (field.At(p.x + DirX(d), p.y + DirY(d)) == Playfield::kCut) field.Set(p.x + DirX(d), p.y + DirY(d), 0);
+    }
+  };
+  clearAround({x, y});
+  for (int i = historyCount_ - 1; i >= 0; --i) clearAround(history_[i]);
+  CancelCut(field);
+}
+
 void Player::AbandonCut(Playfield& field) {
   const int32_t endX = x, endY = y;
   CancelCut(field);

@@ -57,6 +57,9 @@ class Player {
   uint32_t LoseLife(Playfield& field);
   // The capture has been applied: the cut is over.
   void EndCut();
+  // The round is won: a cut in progress is taken back at once, every cut cell near the way it
+  // went cleared, and the player returns to its start.
+  void TakeBackCut(Playfield& field);
   // Takes back a completed cut whose side could not be found: the line is erased, the border
   // cell it ended on is border again and the player returns to the start, with no life lost.
   void AbandonCut(Playfield& field);

@@ -202,6 +202,7 @@ CellPoint Playfield::Seed(int32_t firstDir, int32_t lastDir) const {
 int Playfield::Capture(int32_t firstDir, int32_t lastDir) {
   const Walker& w = walkers_[chosen_];
   const CellPoint seed = Seed(firstDir, lastDir);
+  filledCount_ = filledNext_ = 0;
 
   // Distinct coordinates of the chosen path (but S) and the corners after S, in order.
   bool seenX[kWidth] = {}, seenY[kHeight] = {};
@@ -270,6 +271,9 @@ int Playfield::Capture(int32_t firstDir, int32_t lastDir) {
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < cols; ++c) {
         if (state_[r * cols + c] != 1) continue;
+        filled_[filledNext_] = {xs_[c], ys_[r], xs_[c + 1], ys_[r + 1]};
+        filledNext_ = (filledNext_ + 1) % kKeptRects;
+        if (filledCount_ < kKeptRects) ++filledCount_;
         for (int32_t x = xs_[c]; x <= xs_[c + 1]; ++x) {
           uint8_t* column = grid_ + x * kHeight;
           const int bx = BlockColumn(x);

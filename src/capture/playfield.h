@@ -97,6 +97,15 @@ class Playfield {
     }
   }
 
+  // The last rectangles the capture filled (cells, both ends included), newest last; the
+  // shards that break away are made from them.
+  struct FilledRect {
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  static constexpr int kKeptRects = 50;
+  int FilledCount() const { return filledCount_; }
+  const FilledRect& Filled(int i) const { return filled_[(filledNext_ - filledCount_ + i + kKeptRects) % kKeptRects]; }
+
   // Erases the cut and returns its start, which is border again (the player goes there).
   CellPoint CancelCut(int32_t px, int32_t py);
 
@@ -120,6 +129,8 @@ class Playfield {
   int cornerCount_ = 0;
   Walker walkers_[2];
   int chosen_ = 1;
+  FilledRect filled_[kKeptRects];
+  int filledCount_ = 0, filledNext_ = 0;
   int32_t cutMinX_ = kWidth, cutMaxX_ = -1, cutMinY_ = kHeight, cutMaxY_ = -1;
   // The compressed fill: distinct coordinates, cell states (0 unvisited, 1 inside, 2 wall) and
   // the flood's stack. Coordinates are distinct cells, so these bounds always hold.

@@ -31,6 +31,7 @@ enum SystemCell : int32_t {
   kCellTimes = 3,       // the sign between the life icon and the count
   kCellLetter1 = 4,     // letter items held (three cells)
   kCellSparkle = 7,     // item sparkles
+  kCellPlus = 8,        // "+" after 99 lives
   kSystemCells = 14,
 };
 TexturePart SystemCellPart(int32_t cell);
