@@ -1,14 +1,17 @@
 #include "lint.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "adv/gallerylists.h"
 #include "argshapes.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "script/commandtable.h"
 #include "script/cscript.h"
+#include "script/scriptargs.h"
 
 namespace lint {
 
@@ -86,6 +89,33 @@ bool ScriptExists(const Context& context, const std::string& path) {
   if (!native || fs::IsDir(*native)) return false;
   fs::File file;
   return file.Open(*native) && file.Size() > 0;
+}
+
+// Every token of `script` up to "EOF" with the line it stands on.
+std::vector<Tok> ReadTokens(CSCRIPT& script) {
+  std::vector<Tok> tokens;
+  // Each line end that yields tokens leaves a marker naming the line after it, whether or not
+  // that line holds anything. So the reader's number is that of the line after the last line
+  // with words, and lags behind after blank and comment lines. Line e has words exactly when a
+  // marker names e + 1; a token's own line is the first such line at or after the reader's.
+  std::vector<int> wordLines;
+  int last = script.GetLine();
+  for (;;) {
+    std::string_view t = script.GetToken();
+    if (script.GetLine() != last) {
+      last = script.GetLine();
+      wordLines.push_back(last - 1);
+    }
+    tokens.push_back({t, last});
+    if (t == "EOF") break;
+  }
+  for (Tok& t : tokens) {
+    auto own = std::lower_bound(wordLines.begin(), wordLines.end(), t.line);
+    if (own != wordLines.end()) t.line = *own;
+    // Words before any marker that no line end closed stand on the first line.
+    t.line = std::max(t.line, 1);
+  }
+  return tokens;
 }
 
 class Linter {
@@ -681,6 +711,9 @@ class Linter {
   void FlagIf(const Tok& t) {
     const Tok& name = Next();
     if (Blank(name.text) || name.text == "EOF") Error(t.line, "#if: missing CG name");
+    else if (context_.cgList && context_.cgList->FlagOf(name.text) < 0) {
+      Error(t.line, "#if " + Show(name.text) + ": not a picture of the CG list, so the block never runs");
+    }
     if (flagOpen_) Error(t.line, "#if inside an #if block: the first #endif ends both");
     flagOpen_ = true;
     flagLine_ = t.line;
@@ -732,6 +765,7 @@ bool Game::Open(const std::string& gameDir, std::string* error) {
   hasSystem = open(system, "system.pkd");
   hasBg = open(bg, "bg.pkd");
   hasChr = open(chr, "chr.pkd");
+  hasThumb = open(thumb, "thumb.pkd");
   return true;
 }
 
@@ -740,29 +774,7 @@ std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, s
   if (LineEndProblems(data, size, out)) return out;
   CSCRIPT script;
   script.LoadFromMemory(name, data, size);
-  std::vector<Tok> tokens;
-  // Each line end that yields tokens leaves a marker naming the line after it, whether or not
-  // that line holds anything. So the reader's number is that of the line after the last line
-  // with words, and lags behind after blank and comment lines. Line e has words exactly when a
-  // marker names e + 1; a token's own line is the first such line at or after the reader's.
-  std::vector<int> wordLines;
-  int last = script.GetLine();
-  for (;;) {
-    std::string_view t = script.GetToken();
-    if (script.GetLine() != last) {
-      last = script.GetLine();
-      wordLines.push_back(last - 1);
-    }
-    tokens.push_back({t, last});
-    if (t == "EOF") break;
-  }
-  for (Tok& t : tokens) {
-    auto own = std::lower_bound(wordLines.begin(), wordLines.end(), t.line);
-    if (own != wordLines.end()) t.line = *own;
-    // Words before any marker that no line end closed stand on the first line.
-    t.line = std::max(t.line, 1);
-  }
-  std::vector<Diagnostic> found = Linter(std::move(tokens), context).Run();
+  std::vector<Diagnostic> found = Linter(ReadTokens(script), context).Run();
   out.insert(out.end(), found.begin(), found.end());
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;
@@ -787,6 +799,145 @@ std::string ShowToken(std::string_view token, bool escapeBackslash) {
     }
   }
   flush();
+  return out;
+}
+
+namespace {
+
+// The gallery lists' checks, one list at a time.
+class ListLinter {
+ public:
+  ListLinter(const CPACK& lists, const Context& context, std::vector<FileDiagnostic>& out)
+      : lists_(lists), context_(context), out_(out) {}
+
+  // The entries of the list `path` with their lines; false (reported) when it is missing.
+  bool Open(const char* path, std::vector<Tok>& entries) {
+    file_ = path;
+    entries.clear();
+    if (lists_.GetSize(path) <= 0) {
+      Error(1, std::string(path) + " not found in the system package: the gallery stays empty");
+      return false;
+    }
+    script_.Load(path, lists_);
+    for (const Tok& t : ReadTokens(script_)) {
+      if (t.text != "EOF" && !Blank(t.text)) entries.push_back(t);
+    }
+    return true;
+  }
+
+  void Error(int line, std::string text) { out_.push_back({file_, {line, std::move(text)}}); }
+
+  void Script(int line, const char* format, int n) {
+    char path[40];
+    std::snprintf(path, sizeof path, format, n);
+    if (!ScriptExists(context_, path)) Error(line, "script " + Show(path) + " not found");
+  }
+
+  void Thumbnail(int line, const char* format, int n) {
+    if (!context_.game) return;
+    char path[40];
+    std::snprintf(path, sizeof path, format, n);
+    const Game& g = *context_.game;
+    if (!g.hasThumb || g.thumb.GetSize(path) <= 0) Error(line, Show(path) + " not found in thumb.pkd");
+  }
+
+  void Picture(int line, std::string_view name) {
+    if (!context_.game) return;
+    const std::string path = "BG\\" + std::string(name);
+    const Game& g = *context_.game;
+    if (!g.hasBg || g.bg.GetSize(path) <= 0) Error(line, Show(path) + " not found in bg.pkd");
+  }
+
+  void Music(int line, std::string_view file) {
+    if (!context_.game) return;
+    const std::string path = "SOUND\\BGM\\" + std::string(file);
+    auto native = fs::Resolve(path, context_.game->dir);
+    if (!native || fs::IsDir(*native)) Error(line, Show(path) + " not found in the game folder");
+  }
+
+ private:
+  const CPACK& lists_;
+  const Context& context_;
+  std::vector<FileDiagnostic>& out_;
+  std::string file_;
+  CSCRIPT script_;
+};
+
+}  // namespace
+
+std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& context, CCGLIST& cgList) {
+  std::vector<FileDiagnostic> out;
+  ListLinter check(lists, context, out);
+  std::vector<Tok> entries;
+  std::vector<std::string_view> fields;
+
+  if (check.Open("CONFIG\\CGMODE.TXT", entries)) {
+    int names = 0;
+    for (std::size_t t = 0; t < entries.size(); ++t) {
+      const int line = entries[t].line;
+      if (t == static_cast<std::size_t>(CCGLIST::kMaxEntries)) {
+        check.Error(line, "more than 60 entries: the rest are left out");
+        break;
+      }
+      gallery::SplitFields(entries[t].text, fields, CCGLIST::kMaxNames + 1);
+      for (std::string_view name : fields) {
+        if (name.empty()) continue;
+        if (++names == CCGLIST::kMaxNames + 1) check.Error(line, "more than 60 names: " + Show(name) + " and the rest have no flag");
+        check.Picture(line, name);
+      }
+      const int number = static_cast<int>(t) + 1;
+      check.Script(line, "SCP\\CG\\%02d.scp", number);
+      if (number <= 30) {
+        check.Thumbnail(line, "THUMB\\CGMODE\\%02d.png", number);
+      } else {
+        check.Error(line, "entry " + std::to_string(number) + " has no thumbnail: only the first 30 have");
+      }
+    }
+    CSCRIPT script;
+    script.Load("CONFIG\\CGMODE.TXT", lists);
+    cgList.Read(script);
+  }
+
+  if (check.Open("CONFIG\\OMOIDEMODE.TXT", entries)) {
+    int line = 1;
+    for (const Tok& e : entries) {
+      line = e.line;
+      gallery::SplitFields(e.text, fields, 2);
+      if (fields.size() < 2) {
+        check.Error(e.line, Q(e.text) + " is not total,perPage");
+        continue;
+      }
+      const int32_t total = args::Number(fields[0]), perPage = args::Number(fields[1]);
+      if (total < 0 || total > OmoideList::kMaxTotal) check.Error(e.line, "total " + Show(fields[0]) + " is outside 0..20");
+      if (perPage < 1 || perPage > OmoideList::kMaxPerPage) check.Error(e.line, "per page " + Show(fields[1]) + " is outside 1..12");
+    }
+    if (entries.empty()) check.Error(line, "no total,perPage entry: the gallery stays empty");
+    // The scripts and thumbnails of every thumbnail the engine shows.
+    OmoideList list;
+    CSCRIPT script;
+    script.Load("CONFIG\\OMOIDEMODE.TXT", lists);
+    list.Read(script);
+    for (int n = 1; n <= list.total; ++n) {
+      check.Script(line, "SCP\\OMOIDE\\%02d.scp", n);
+      check.Thumbnail(line, "THUMB\\OMOIDEMODE\\%02d.png", n);
+    }
+  }
+
+  if (check.Open("CONFIG\\SOUNDMODE.TXT", entries)) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const Tok& e = entries[i];
+      if (i == static_cast<std::size_t>(SoundList::kMaxTracks)) {
+        check.Error(e.line, "more than 20 tracks: the rest are left out");
+        break;
+      }
+      gallery::SplitFields(e.text, fields, 2);
+      if (fields.size() < 2 || fields[1].empty()) {
+        check.Error(e.line, Q(e.text) + " is not title,file");
+        continue;
+      }
+      check.Music(e.line, fields[1]);
+    }
+  }
   return out;
 }
 

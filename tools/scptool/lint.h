@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "adv/cglist.h"
 #include "media/cpack.h"
 
 namespace lint {
@@ -21,8 +22,8 @@ struct Diagnostic {
 // The built game: its packages and the folder that holds SOUND and DATA.
 struct Game {
   std::string dir;  // native
-  CPACK system, bg, chr;
-  bool hasSystem = false, hasBg = false, hasChr = false;
+  CPACK system, bg, chr, thumb;
+  bool hasSystem = false, hasBg = false, hasChr = false, hasThumb = false;
 
   // Opens the packages that are there; false (with `error`) when `dir` is not a folder.
   bool Open(const std::string& dir, std::string* error);
@@ -36,7 +37,21 @@ struct Context {
   std::string scriptDir;
   // Pictures, sounds and movies are checked only with a game.
   const Game* game = nullptr;
+  // When set, "#if" must name a picture of the CG list.
+  const CCGLIST* cgList = nullptr;
 };
+
+// A problem of a file other than a script.
+struct FileDiagnostic {
+  std::string file;  // UTF-8
+  Diagnostic diagnostic;
+};
+
+// The galleries' lists in the system package `lists` (CONFIG\CGMODE.TXT, OMOIDEMODE.TXT and
+// SOUNDMODE.TXT): a list that is missing, entries past the engine's limits, and the scripts
+// (looked up as `context` looks up scripts), thumbnails, pictures and music they name that are
+// not there (the last three only with a game). `cgList` receives the CG list as the engine reads it.
+std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& context, CCGLIST& cgList);
 
 // Every problem of the script `name` (CP932), whose bytes are given, in line order.
 std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context);

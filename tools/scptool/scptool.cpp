@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: scptool tokens [--pkd PACKAGE] FILE\n"
     "       scptool lint [--game DIR] [--pkd PACKAGE] FILE...\n"
-    "       scptool lint [--game DIR] --all PACKAGE\n";
+    "       scptool lint [--game DIR] --all PACKAGE   (every script, and the gallery lists)\n";
 
 int Usage(int code) {
   std::fputs(kUsage, stderr);
@@ -152,6 +152,15 @@ int Lint(int argc, char** argv) {
   }
 
   std::size_t errors = 0;
+  // A whole system package: its gallery lists too, and "#if" must name a CG of the list.
+  CCGLIST cgList;
+  if (!allPath.empty()) {
+    for (const lint::FileDiagnostic& f : lint::LintGalleryLists(pack, context, cgList)) {
+      std::printf("%s:%d: error: %s\n", f.file.c_str(), f.diagnostic.line, f.diagnostic.text.c_str());
+      ++errors;
+    }
+    context.cgList = &cgList;
+  }
   for (const Script& s : scripts) {
     context.scriptDir = s.scriptDir;
     for (const lint::Diagnostic& d : lint::LintScript(s.name, s.data.data(), s.data.size(), context)) {
