@@ -13,10 +13,12 @@
 #include "backgrounds.h"
 #include "characters.h"
 #include "capturepictures.h"
+#include "capturesounds.h"
 #include "configpictures.h"
 #include "gallerypictures.h"
 #include "enemypictures.h"
 #include "glyphsheet.h"
+#include "hudpictures.h"
 #include "output.h"
 #include "pictures.h"
 #include "sounds.h"
@@ -167,7 +169,9 @@ int main(int argc, char** argv) {
   if (!WriteGeneratedFiles(stage) || !demo::WriteCapturePictures(stage)) return 1;
   if (!demo::WriteGalleryPictures(stage)) return 1;
   if (!demo::WriteEnemyPictures(stage)) return 1;
+  if (!demo::WriteHudPictures(stage)) return 1;
   if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
   if (!demo::WriteSounds(game)) return 1;
+  if (!demo::WriteCaptureSounds(game, stage)) return 1;
   return 0;
 }

@@ -1,0 +1,7 @@
+#include "capturesounds.h"
+
+namespace demo {
+
+bool WriteCaptureSounds(const std::string&, const std::string&) { return true; }
+
+}  // namespace demo
