@@ -810,14 +810,12 @@ class ListLinter {
   ListLinter(const CPACK& lists, const Context& context, std::vector<FileDiagnostic>& out)
       : lists_(lists), context_(context), out_(out) {}
 
-  // The entries of the list `path` with their lines; false (reported) when it is missing.
+  // The entries of the list `path` with their lines; false when the game has no such list (its
+  // gallery is then empty, which the engine tells in its log).
   bool Open(const char* path, std::vector<Tok>& entries) {
     file_ = path;
     entries.clear();
-    if (lists_.GetSize(path) <= 0) {
-      Error(1, std::string(path) + " not found in the system package: the gallery stays empty");
-      return false;
-    }
+    if (lists_.GetSize(path) <= 0) return false;
     script_.Load(path, lists_);
     for (const Tok& t : ReadTokens(script_)) {
       if (t.text != "EOF" && !Blank(t.text)) entries.push_back(t);

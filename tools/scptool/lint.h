@@ -48,7 +48,7 @@ struct FileDiagnostic {
 };
 
 // The galleries' lists in the system package `lists` (CONFIG\CGMODE.TXT, OMOIDEMODE.TXT and
-// SOUNDMODE.TXT): a list that is missing, entries past the engine's limits, and the scripts
+// SOUNDMODE.TXT) that are there: entries past the engine's limits, and the scripts
 // (looked up as `context` looks up scripts), thumbnails, pictures and music they name that are
 // not there (the last three only with a game). `cgList` receives the CG list as the engine reads it.
 std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& context, CCGLIST& cgList);

@@ -152,14 +152,14 @@ int Lint(int argc, char** argv) {
   }
 
   std::size_t errors = 0;
-  // A whole system package: its gallery lists too, and "#if" must name a CG of the list.
+  // A whole system package: its gallery lists too, and "#if" must name a CG of its list.
   CCGLIST cgList;
   if (!allPath.empty()) {
     for (const lint::FileDiagnostic& f : lint::LintGalleryLists(pack, context, cgList)) {
       std::printf("%s:%d: error: %s\n", f.file.c_str(), f.diagnostic.line, f.diagnostic.text.c_str());
       ++errors;
     }
-    context.cgList = &cgList;
+    if (pack.GetSize("CONFIG\\CGMODE.TXT") > 0) context.cgList = &cgList;
   }
   for (const Script& s : scripts) {
     context.scriptDir = s.scriptDir;
