@@ -585,7 +585,8 @@ CTEXTURE* Boss::FrameTexture(int frame) {
     default: set = 0; break;
   }
   const int frames = set == 0 ? kFramesSmall : kFrames;
-  return &pictures_[set][((frame % frames) + frames) % frames];
+  CTEXTURE* t = &pictures_[set][((frame % frames) + frames) % frames];
+  return t->Valid() ? t : nullptr;  // a missing picture shows as a plain square
 }
 
 void Boss::DrawBody(gfx::Device* device, float x, float y, int32_t alpha) {
@@ -619,7 +620,7 @@ void Boss::Draw(gfx::Device* device) {
   if (!device) return;
   if (defeating_) {
     if (kind_ == 0 || kind_ == 3) {
-      DrawCentred(device, sprite_, &pictures_[0][frame_ % 4], x_, y_, 128, 128, 0, 0xFFFFFFu, 255, 0);
+      DrawCentred(device, sprite_, FrameTexture(frame_ % 4), x_, y_, 128, 128, 0, 0xFFFFFFu, 255, 0);
     } else {
       DrawBody(device, x_, y_, 255);
     }

@@ -26,8 +26,8 @@ bool LoadStagePicture(gfx::Device* device, std::string_view name, CTEXTURE& text
 
 void DrawCentred(gfx::Device* device, CSPRITE& sprite, CTEXTURE* texture, float cx, float cy, float w, float h,
                  float degrees, uint32_t rgb, int32_t alpha, int32_t blend, TexturePart uv) {
-  if (!device || alpha <= 0) return;
-  sprite.Setup(0, 0, w, h, uv.u0, uv.v0, uv.u1, uv.v1, texture && texture->Valid() ? texture : nullptr);
+  if (!device || alpha <= 0 || (texture && !texture->Valid())) return;
+  sprite.Setup(0, 0, w, h, uv.u0, uv.v0, uv.u1, uv.v1, texture);
   sprite.SetColor(rgb);
   sprite.SetAlpha(alpha);
   sprite.SetBlendMode(blend);

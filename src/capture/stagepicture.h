@@ -14,7 +14,8 @@ class CSPRITE;
 // or unreadable, the texture then left invalid so the caller draws a stand-in.
 bool LoadStagePicture(gfx::Device* device, std::string_view name, CTEXTURE& texture);
 
-// Draws `texture` (or, when it is invalid, a plain square of the colour) as a w × h quad centred
+// Draws `texture` (a plain square of the colour when it is null; nothing when it is a texture
+// that failed to load) as a w × h quad centred
 // on (cx, cy), rotated clockwise by `degrees`, with colour 0xRRGGBB, alpha 0..255 and blend mode
 // (0 normal, 2 additive by alpha). `uv` (left, top, right, bottom) picks a part of the texture.
 struct TexturePart {

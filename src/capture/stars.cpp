@@ -6,6 +6,7 @@
 #include "capture/boss.h"
 #include "capture/player.h"
 #include "capture/stagepicture.h"
+#include "media/ctexture.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ void Stars::Draw(gfx::Device* device, bool maxPower) {
   for (const Star& s : stars_) {
     if (!s.active) continue;
     const uint32_t colour = maxPower ? kColours[5] : kColours[std::clamp(s.power, 0, 5)];
-    DrawCentred(device, sprite_, texture_, s.x, s.y, 32, 32, s.spin / 10.0f, colour, 255, 2);
+    CTEXTURE* t = texture_ && texture_->Valid() ? texture_ : nullptr;  // a missing star: a square
+    DrawCentred(device, sprite_, t, s.x, s.y, t ? 32.0f : 6.0f, t ? 32.0f : 6.0f, s.spin / 10.0f, colour, 255, 2);
   }
 }
