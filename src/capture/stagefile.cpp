@@ -39,6 +39,37 @@ int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi 
 
 int StageFile::Random() const { return random ? random() : std::rand(); }
 
+void DrawEnemyDirection(EnemyEntry& e, int (*random)()) {
+  auto draw = [random] { return random ? random() : std::rand(); };
+  auto sign = [&draw] { return draw() % 2 == 0 ? 1 : -1; };
+  switch (e.kind) {
+    case 0:
+      e.stepX = sign();
+      e.stepY = sign();
+      break;
+    case 3:
+      e.stepX = 0;
+      e.stepY = sign();
+      break;
+    case 4:
+    case 5:
+    case 6:
+      e.stepX = sign();
+      e.stepY = 0;
+      break;
+    case 7: {
+      e.stepX = sign();
+      e.angle = (draw() % 36) * 10;
+      const int64_t row = static_cast<int64_t>(e.homeY) + e.stepY;
+      e.y = static_cast<int32_t>(row < 0 ? 0 : (row > kFieldHeight - 1 ? kFieldHeight - 1 : row));
+      e.x = e.homeX;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool StageFile::Load(std::string_view name) {
   timeMs = kDefaultTimeMs;
   CSCRIPT script;
@@ -100,34 +131,8 @@ void StageFile::ReadEnemies(CSCRIPT& script) {
     e.homeY = e.y;
     e.speed = args::Number(f[3]);
     e.angle = 0;
-    auto sign = [this] { return Random() % 2 == 0 ? 1 : -1; };
-    switch (kind) {
-      case 0:
-        e.stepX = sign();
-        e.stepY = sign();
-        break;
-      case 3:
-        e.stepX = 0;
-        e.stepY = sign();
-        break;
-      case 4:
-      case 5:
-      case 6:
-        e.stepX = sign();
-        e.stepY = 0;
-        break;
-      case 7: {
-        e.stepX = sign();
-        e.stepY = args::Number(f[4]);
-        e.angle = (Random() % 36) * 10;
-        const int64_t row = static_cast<int64_t>(e.homeY) + e.stepY;
-        e.y = static_cast<int32_t>(row < 0 ? 0 : (row > kFieldHeight - 1 ? kFieldHeight - 1 : row));
-        e.x = e.homeX;
-        break;
-      }
-      default:
-        break;
-    }
+    if (kind == 7) e.stepY = args::Number(f[4]);
+    DrawEnemyDirection(e, random);
   }
 }
 
@@ -146,8 +151,13 @@ void StageFile::ReadItems(CSCRIPT& script) {
       Warn(script, "stage file: item record with too few fields skipped: " + std::string(record));
       continue;
     }
+    const int32_t kind = args::Number(f[0]);
+    if (kind < 0 || kind > 9) {
+      Warn(script, "stage file: unknown item kind skipped: " + std::string(record));
+      continue;
+    }
     ItemEntry& item = items[itemCount++];
-    item.kind = args::Number(f[0]);
+    item.kind = kind;
     const int32_t x = args::Number(f[1]), y = args::Number(f[2]);
     item.x = Clamp(x, 0, kFieldWidth - 1);
     item.y = Clamp(y, 0, kFieldHeight - 1);

@@ -16,7 +16,24 @@ struct EnemyEntry {
   int32_t speed = 0;
   int32_t stepX = 0, stepY = 0;  // kind 7: stepY holds the circle radius
   int32_t angle = 0;
+
+  // Run-time state (stage start resets it).
+  bool dead = false;
+  bool spawning = false;      // fading in after a respawn; still counted dead until it ends
+  int32_t animFrame = 0;      // index into the kind's row of the frame table
+  int32_t animMs = 0;
+  int32_t mode = 0;           // kind 1: 0 resting, 1 chasing; kind 2: 0 idle, 1 accelerating, 2 decelerating
+  int32_t modeMs = 0;
+  int32_t bumpMs = 0;         // until the next bounce off another enemy or spark launch
+  int32_t moving = 0;         // 1 when the last frame moved it: selects the animation row
+  int32_t respawnMs = 0;      // -1 once the wait after a death has run out
+  int32_t spawnMs = 0;
 };
+
+// Draws an entry's direction by kind, as a file record or a respawn does: ±1 steps, and for kind
+// 7 (whose stepY holds the radius) the start angle and the place on its circle. `random` may be
+// null for the C library's generator.
+void DrawEnemyDirection(EnemyEntry& e, int (*random)());
 
 struct ItemEntry {
   int32_t kind = 0;

@@ -131,6 +131,18 @@ TEST(CaptureStageFile, RecordsBeyondTheTablesAreSkippedWithFileAndLine) {
   EXPECT_EQ(log.Count("more than 64 items"), 2);
 }
 
+TEST(CaptureStageFile, ItemKindsOutsideTheTableAreSkippedWithFileAndLine) {
+  StageFile file;
+  testing_support::LogWatch log;
+  ReadText(file, "ITEMSET:\r\n1,50,50\r\n10,60,60\r\n-1,70,70\r\n9,80,80\r\n:ENDDATA\r\n");
+  ASSERT_EQ(file.itemCount, 2);
+  EXPECT_EQ(file.items[0].kind, 1);
+  EXPECT_EQ(file.items[1].kind, 9);
+  EXPECT_EQ(file.items[1].x, 80);
+  EXPECT_EQ(log.Count("STAGEDATA\\test.conf : 3] stage file: unknown item kind skipped: 10,60,60"), 1) << log.All();
+  EXPECT_EQ(log.Count("STAGEDATA\\test.conf : 4] stage file: unknown item kind skipped: -1,70,70"), 1) << log.All();
+}
+
 TEST(CaptureStageFile, OmittedSectionsKeepThePreviousStage) {
   StageFile file;
   file.random = Counting;
