@@ -27,6 +27,11 @@ class AppHost {
   virtual void SetCaptureRound(int round) = 0;
   virtual void DrawCaptureHud() = 0;
   virtual void ResetCaptureScore() = 0;
+  // The capture game is over: the story goes on with `background` ("STAGEDATA\BG\" + name +
+  // ".png") and the script "SCP\" + `script`, from the next frame.
+  virtual void EndCapture(std::string_view background, std::string_view script) = 0;
+  // The story's background layer with its running effect, under the capture game's intro.
+  virtual void DrawStoryBackground() = 0;
 
   uint8_t windowed = 1;
   uint8_t quitRequest = 0;

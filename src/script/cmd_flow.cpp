@@ -138,3 +138,18 @@ Flow SetComment(CINTERPRETER& in, std::string_view) {
 }
 
 }  // namespace cmd
+
+void CINTERPRETER::ResumeFromCapture(std::string_view background, std::string_view script) {
+  const int front = stage.bg.Front();
+  const std::string picture = "STAGEDATA\\BG\\" + std::string(background) + ".png";
+  if (!stage.bg.SubBGLoadFromPNG(front, picture)) stage.bg.Blank(front);
+  // The save record names story backgrounds only; a saved game reloads this one blank.
+  SAVEDATA::SetName(saveData.bgFiles[front], SAVEDATA::kNameSize, "");
+  const std::string path = "SCP\\" + std::string(script);
+  if (this->script.Load(path)) {
+    ScriptLog(Format("Load Script [%s]", path.c_str()));
+    waitState = kRun;
+  } else {
+    ScriptLog(Format("ERROR: Load fail [%s]", path.c_str()));
+  }
+}

@@ -193,11 +193,18 @@ void CAPP::StartCapture(std::string_view stageName) {
   engine = 1;
 }
 
-// The capture game keeps no rounds yet: nothing to show over the story.
-int CAPP::CaptureRound() const { return 0; }
-void CAPP::SetCaptureRound(int) {}
-void CAPP::DrawCaptureHud() {}
-void CAPP::ResetCaptureScore() {}
+// The round of a stage in progress (0 outside one); the story shows the display in rounds 1, 2.
+int CAPP::CaptureRound() const { return capture.Stage().round; }
+void CAPP::SetCaptureRound(int round) { capture.Stage().round = round; }
+void CAPP::DrawCaptureHud() { capture.DrawHud(); }
+void CAPP::ResetCaptureScore() { capture.World().score = 0; }
+
+void CAPP::EndCapture(std::string_view background, std::string_view script) {
+  adv.ResumeFromCapture(background, script);
+  engine = 0;
+}
+
+void CAPP::DrawStoryBackground() { adv.stage.DrawBackground(adv.Clock()); }
 
 bool CAPP::IsPressed(int logical, int pad) {
   return LogicalPressed(g_input, g_padSetting, g_systemData.padType, logical, pad, padAxes, prevPadAxes);

@@ -47,6 +47,8 @@ class CAPP final : public AppHost {
   void SetCaptureRound(int round) override;
   void DrawCaptureHud() override;
   void ResetCaptureScore() override;
+  void EndCapture(std::string_view background, std::string_view script) override;
+  void DrawStoryBackground() override;
 
   bool IsPressed(int logical, int pad) override;
   bool IsHeld(int logical, int pad) override;

@@ -3,6 +3,7 @@
 // it. The drawn quads are rasterised by pixel centre and compared cell by cell with the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,25 +28,18 @@ std::vector<uint8_t> SolidPng(int w, int h, uint32_t argb) {
 
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-// A system package with one stage for the duration of a test.
-class StagePackage {
+// A system package with two stages for the duration of a test.
+class StagePackage : public SystemPackage {
  public:
-  StagePackage() : saved_(g_packSystem) {
-    auto bytes = pkd::Build({
-        {"STAGEDATA\\pic.conf", Text("ROUND:\r\n1\r\nBGSET:\r\ncover,reward\r\n")},
-        {"STAGEDATA\\r2.conf", Text("ROUND:\r\n2\r\nTIME:\r\n90\r\n")},
-        {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, kCover)},
-        {"STAGEDATA\\BG\\reward.png", SolidPng(100, 100, kReward)},  // smaller: the rest is black
-    });
-    EXPECT_TRUE(bytes.has_value());
-    WriteBytes(dir_ / "system.pkd", *bytes);
-    EXPECT_TRUE(g_packSystem.OpenFile(dir_ / "system.pkd"));
+  StagePackage()
+      : SystemPackage({
+            {"STAGEDATA\\pic.conf", Text("ROUND:\r\n1\r\nBGSET:\r\ncover,reward\r\n")},
+            {"STAGEDATA\\r2.conf", Text("ROUND:\r\n2\r\nTIME:\r\n90\r\n")},
+            {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, kCover)},
+            {"STAGEDATA\\BG\\reward.png", SolidPng(100, 100, kReward)},  // smaller: the rest is black
+        }) {
+    EXPECT_TRUE(Opened());
   }
-  ~StagePackage() { g_packSystem = saved_; }
-
- private:
-  TempDir dir_;
-  CPACK saved_;
 };
 
 // What a pixel shows: the texture (or none) and the vertex colour of the last quad over it.
@@ -85,6 +79,7 @@ TEST(CapturePicture, StagePicturesRedrawAndTheCutOverThem) {
   capture->UseDevice(&device);
   capture->DeviceRestore();
   capture->StartStage("pic");
+  capture->SkipIntro();
   EXPECT_EQ(capture->ThePlayer().lives, 6);
 
   // Both pictures sit at the top left of 1024 × 1024 textures; what the file lacks is black.
@@ -159,8 +154,9 @@ TEST(CapturePicture, StagePicturesRedrawAndTheCutOverThem) {
   int cutCells = 0;
   for (int y = 1; y < Playfield::kHeight; ++y) {
     for (int x = 1; x < Playfield::kWidth; ++x) {
-      // The player's sprite stands over its own cells.
+      // The player's sprite stands over its own cells; the display's HP bar over the top rows.
       if (std::abs(x - p.x) < 9 && std::abs(y - p.y) < 9) continue;
+      if (y < 17) continue;
       const auto& px = frame.At(2 * x, 2 * y);
       const bool cut = f.At(x, y) == Playfield::kCut;
       cutCells += cut;
@@ -171,7 +167,10 @@ TEST(CapturePicture, StagePicturesRedrawAndTheCutOverThem) {
     }
   }
   EXPECT_GT(cutCells, 60);
-  EXPECT_LT(device.quads.size(), 12u) << "a line is one strip, not one per row";
+  const auto cutQuads = std::count_if(device.quads.begin(), device.quads.end(), [](const FakeDevice::Quad& q) {
+    return q.texture == gfx::kNoTexture && q.vertices[0].diffuse == 0xFFCCCC55u;
+  });
+  EXPECT_LT(cutQuads, 12) << "a line is one strip, not one per row";
 }
 
 }  // namespace
@@ -186,6 +185,7 @@ TEST(CaptureGame, ACutWhoseSideCannotBeFoundIsTakenBack) {
   capture->UseDevice(&device);
   capture->DeviceRestore();
   capture->StartStage("no_such_stage");
+  capture->SkipIntro();
   Playfield& f = capture->Field();
   Player& p = capture->ThePlayer();
   f.Set(60, 297, Playfield::kUnclaimed);
@@ -226,6 +226,7 @@ TEST(CaptureGame, LivesCarryOverFromRoundToRound) {
   capture->ThePlayer().lives = 2;
   capture->ThePlayer().power = 3;
   capture->StartStage("pic");
+  capture->SkipIntro();
   EXPECT_EQ(capture->ThePlayer().lives, 6);
   EXPECT_EQ(capture->ThePlayer().power, 0);
   EXPECT_EQ(capture->Stage().timeMs, 180000);

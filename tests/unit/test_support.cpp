@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "media/cpack.h"
 #include "platform/encoding.h"
 
 namespace testing_support {
@@ -57,5 +58,15 @@ int RunCommand(const std::string& command, std::string* out) {
   if (out) *out = std::move(text);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+SystemPackage::SystemPackage(const std::vector<pkd::Member>& members)
+    : saved_(std::make_unique<CPACK>(g_packSystem)) {
+  const auto bytes = pkd::Build(members);
+  if (!bytes) return;
+  WriteBytes(dir_ / "system.pkd", *bytes);
+  opened_ = g_packSystem.OpenFile(dir_ / "system.pkd");
+}
+
+SystemPackage::~SystemPackage() { g_packSystem = *saved_; }
 
 }  // namespace testing_support

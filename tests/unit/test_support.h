@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "media/pkdformat.h"
+
+class CPACK;
 
 namespace testing_support {
 
@@ -28,6 +31,21 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadBytes(const std::string& path);
 std::vector<uint8_t> Bytes(std::string_view s);
+
+// The program's system package replaced by one built from `members` for the object's life.
+class SystemPackage {
+ public:
+  explicit SystemPackage(const std::vector<pkd::Member>& members);
+  ~SystemPackage();
+  SystemPackage(const SystemPackage&) = delete;
+  SystemPackage& operator=(const SystemPackage&) = delete;
+  bool Opened() const { return opened_; }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<CPACK> saved_;
+  bool opened_ = false;
+};
 
 // UTF-8 source text as CP932 bytes.
 std::string Sjis(std::string_view utf8);
