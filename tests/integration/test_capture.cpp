@@ -1,4 +1,4 @@
-// The capture game in the real program: a script starts the demo's first round, the player walks
+// The capture game in the real program: a script starts the demo's first round, the intro runs, the player walks
 // the border, cuts down to the far side, and the enclosed side turns from the cover picture to
 // the reward picture after the comet has run.
 #include <gtest/gtest.h>
@@ -31,14 +31,14 @@ class CaptureRun : public Headless {};
 
 TEST_F(CaptureRun, ACutFromTheTopToTheBottomUncoversTheRewardOnItsShorterSide) {
   UseScripts({{"startup.scp", "@CALL_VELKOR stage1_1\n"}});
-  // Skip the opening, start the story (the script switches to the stage at once), walk right
-  // along the top border, then cut straight down while holding Z.
+  // Skip the opening, start the story (the script switches to the stage at once), wait out the
+  // stage's intro (4.6 s), walk right along the top border, then cut straight down holding Z.
   const std::string input =
       "2 tap X\n4 tap RETURN\n"
-      "45 key RIGHT down\n70 key RIGHT up\n"
-      "72 key Z down\n72 key DOWN down\n";
+      "330 key RIGHT down\n355 key RIGHT up\n"
+      "357 key Z down\n357 key DOWN down\n";
   std::string out;
-  ASSERT_EQ(Run("--frames 300 --log-file log.txt --input '" + InputFile(input) + "' --shot 44:before.png --shot 150:cutting.png --shot 299:after.png", &out), 0)
+  ASSERT_EQ(Run("--frames 600 --log-file log.txt --input '" + InputFile(input) + "' --shot 120:intro.png --shot 329:before.png --shot 435:cutting.png --shot 599:after.png", &out), 0)
       << out;
   const Shot before(game_ / "before.png"), cutting(game_ / "cutting.png"), after(game_ / "after.png");
 
@@ -62,7 +62,7 @@ TEST_F(CaptureRun, ACutFromTheTopToTheBottomUncoversTheRewardOnItsShorterSide) {
     changedRight += Distance(before.At(rightX, y), after.At(rightX, y)) > 0;
   }
   EXPECT_GE(changedLeft, 20) << "the captured side shows the reward picture";
-  EXPECT_EQ(changedRight, 0) << "the other side keeps the cover";
+  EXPECT_LE(changedRight, 5) << "the other side keeps the cover (enemies and the boss move over it)";
   const std::string log = testing_support::ReadBytes(game_ / "log.txt");
   EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
 }
