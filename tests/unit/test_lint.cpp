@@ -247,7 +247,12 @@ TEST(LintGame, MissingFilesAreReportedWhereTheyAreNamed) {
   auto pack = [&](const char* name, std::vector<pkd::Member> members) {
     WriteBytes(game / name, *pkd::Build(members));
   };
-  pack("system.pkd", {{"textbox\\glyph.bmp", Bytes("b")}, {"BG\\SYSTEM\\blank.png", Bytes("p")}});
+  pack("system.pkd", {{"textbox\\glyph.bmp", Bytes("b")},
+                      {"BG\\SYSTEM\\blank.png", Bytes("p")},
+                      {"STAGEDATA\\s1.conf", Bytes("NEXTSCP:\r\nnext.scp\r\nGAMEOVERSCP:\r\nover.scp\r\n")},
+                      {"STAGEDATA\\s2.conf", Bytes("NEXTSCP:\r\nnext\r\n")}});
+  WriteBytes(game / "next.scp", "@keywait\r\n");
+  WriteBytes(game / "over.scp", "@keywait\r\n");
   pack("BG.PKD", {{"BG\\room.png", Bytes("p")}});
   pack("chr.pkd", {{"CHR\\mina.png", Bytes("p")}, {"CHR\\empty.png", {}}});
   WriteBytes(game / "SOUND/SE/door.wav", "w");
@@ -265,7 +270,7 @@ TEST(LintGame, MissingFilesAreReportedWhereTheyAreNamed) {
   const std::string present = Script(
       "@bg_load room.png\n@bg_load SYSTEM\\blank.png\n@chr_load A,mina.png\n@anime_load 0,mina.png\n"
       "@font_load glyph.bmp\n@se_load 0,door.wav\n@bgm_play theme.ogg\n@movie_load f1add.mpg\n"
-      "@text,0,v1,\n{\n「あ」\n}\n");
+      "@text,0,v1,\n{\n「あ」\n}\n@CALL_VELKOR s1\n");
   auto found = Lint(present, context);
   EXPECT_TRUE(found.empty()) << Describe(found);
 
@@ -286,6 +291,9 @@ TEST(LintGame, MissingFilesAreReportedWhereTheyAreNamed) {
       {"@text,0,v1,v2\n{\n「あ」\n}\n", 1, "SOUND\\VOICE\\v2.ogg not found in the game folder"},
       {"@movie_load f2add.mpg\n", 1, "DATA\\2\\f2add not found in the game folder"},
       {"@movie_load f1\n", 1, "has nothing before its four-character extension"},
+      {"@CALL_VELKOR s3\n", 1, "stage file STAGEDATA\\s3.conf not found"},
+      // The hand-back uses the name as it stands: without ".scp" it names no script.
+      {"@CALL_VELKOR s2\n", 1, "hands back to SCP\\next, which is not there"},
   };
   for (const Missing& m : missing) {
     SCOPED_TRACE(m.script);

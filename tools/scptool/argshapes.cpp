@@ -26,7 +26,7 @@ constexpr Shape Blk(std::string_view word, Block block) {
 
 // In the order of the engine's table.
 constexpr Shape kShapes[] = {
-    Args("@CALL_VELKOR", {F::kAny}),
+    Args("@CALL_VELKOR", {F::kStage}),
     Blk("if(", Block::kCondition),
     Blk("$", Block::kVariable),
     Args("@rollback_off", {}),
@@ -141,6 +141,7 @@ std::string_view FieldName(Field field) {
     case F::kOmoide: return "flag";
     case F::kAny: return "text";
     case F::kScript: return "script";
+    case F::kStage: return "stage";
     case F::kLabel: return "*label";
   }
   return "?";

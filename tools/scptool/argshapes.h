@@ -30,6 +30,7 @@ enum class Field : uint8_t {
   kOmoide,     // 1..20
   kAny,        // any token
   kScript,     // a script name for @load
+  kStage,      // a stage file name for @CALL_VELKOR
   kLabel,      // *label
 };
 

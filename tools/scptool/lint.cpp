@@ -7,6 +7,7 @@
 
 #include "adv/gallerylists.h"
 #include "argshapes.h"
+#include "capture/stagefile.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "script/commandtable.h"
@@ -280,9 +281,28 @@ class Linter {
         if (f.find(".scp") == std::string_view::npos) path += ".scp";
         return ScriptExists(context_, path) ? std::string() : "script " + Show(path) + " not found";
       }
+      case Field::kStage: return StageProblem(f);
       case Field::kLabel:
         if (f.size() < 2 || f[0] != '*') return Q(f) + " is not a label reference (*name)";
         return LabelExists(f) ? std::string() : "label " + Show(f) + " not found";
+    }
+    return {};
+  }
+
+  // A stage file of the system package, and the scripts it hands back to (named as they are).
+  std::string StageProblem(std::string_view name) {
+    const CPACK* pack = context_.scripts;
+    if (!pack && context_.game && context_.game->hasSystem) pack = &context_.game->system;
+    if (!pack) return {};  // stage files live in the system package only
+    const std::string path = "STAGEDATA\\" + std::string(name) + ".conf";
+    CSCRIPT stage;
+    if (pack->GetSize(path) <= 0 || !stage.Load(path, *pack)) return "stage file " + Show(path) + " not found";
+    StageFile file;
+    file.Read(stage);
+    for (const std::string* next : {&file.nextScript, &file.gameOverScript}) {
+      if (next->empty()) continue;
+      const std::string script = "SCP\\" + *next;
+      if (!ScriptExists(context_, script)) return Show(path) + " hands back to " + Show(script) + ", which is not there";
     }
     return {};
   }
