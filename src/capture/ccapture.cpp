@@ -195,6 +195,10 @@ void CCAPTURE::StartStage(const char* stageName) {
   stage_.random = world_.random;
   if (!stage_.Load(stageName_)) g_log.LogMessage(1, "capture: stage file STAGEDATA\\" + stageName_ + ".conf not found");
   world_.timeLeftMs = stage_.timeMs;
+  char line[128];
+  std::snprintf(line, sizeof line, "capture: stage %s starts (stage %d, round %d, %d s)", stageName_.c_str(),
+                stage_.stage, stage_.round, stage_.timeMs / 1000);
+  g_log.LogMessage(1, line);
   if (stage_.roundRead && stage_.round == 1) {
     player_->power = 0;
     player_->NewGame();

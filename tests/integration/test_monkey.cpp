@@ -19,4 +19,17 @@ TEST_F(Headless, TheDemoSurvivesRandomInput) {
   }
 }
 
+// Random input inside the capture game: a story that starts the demo's stage at once.
+TEST_F(Headless, TheCaptureGameSurvivesRandomInput) {
+  UseScripts({{"startup.scp", "@CALL_VELKOR stage1_1\n"}});
+  for (const char* seed : {"3", "4"}) {
+    std::string out;
+    const std::string args = std::string("--fixed-step 33 --frames 3000 --monkey ") + seed + " --log-file log.txt";
+    ASSERT_EQ(RunCommand("cd '" + game_.path() + "' && '" + kVelkor + "' --headless " + args + " 2>&1", &out), 0)
+        << "seed " << seed << "\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_NE(ReadBytes(game_ / "log.txt").find("capture: stage stage1_1 starts"), std::string::npos)
+        << "seed " << seed << ": the random input never reached the capture game";
+  }
+}
+
 }  // namespace
