@@ -412,3 +412,66 @@ TEST(DemoPictures, ClickMarkFramesFillTheirCellsOnly) {
 }
 
 }  // namespace
+
+// ---- The capture game's presentation pictures ----------------------------------------------------
+
+// Every picture at the size the game draws it, with alpha; the band must leave the playfield
+// visible below its strip, and the HP bar's frame must leave the bar visible through its window.
+TEST(DemoPictures, CapturePresentationPicturesDecodeAtTheirDrawnSizes) {
+  struct Case {
+    std::string member;
+    int width, height;
+  };
+  std::vector<Case> cases = {
+      {"STAGEDATA\\star.png", 32, 32},          {"STAGEDATA\\stage_sys1.png", 256, 64},
+      {"STAGEDATA\\HP-BAR-BASE.png", 800, 160}, {"STAGEDATA\\HP-BAR-BLACK.png", 544, 32},
+      {"STAGEDATA\\ZANKI.png", 128, 48},        {"STAGEDATA\\STRINGS.png", 64, 32},
+  };
+  for (int f = 0; f < 4; ++f) cases.push_back({"STAGEDATA\\bakuhatu" + std::to_string(f) + ".png", 128, 128});
+  for (int f = 0; f < 4; ++f) cases.push_back({"STAGEDATA\\BOSS\\b0_n0" + std::to_string(f) + ".png", 128, 128});
+  for (int f = 0; f < 3; ++f) cases.push_back({"STAGEDATA\\BOSS\\b0_a0" + std::to_string(f) + ".png", 128, 128});
+  for (int set = 1; set <= 4; ++set) {
+    for (int f = 0; f < 8; ++f) {
+      cases.push_back({"STAGEDATA\\BOSS\\b" + std::to_string(set) + "_n0" + std::to_string(f) + ".png", 128, 128});
+    }
+  }
+  const struct {
+    char style;
+    int width, height;
+  } kDigits[] = {{'A', 24, 32}, {'B', 32, 64}, {'C', 24, 32}, {'D', 64, 64}};
+  for (const auto& d : kDigits) {
+    for (int n = 0; n < 10; ++n) {
+      cases.push_back({std::string("STAGEDATA\\DIGIT\\") + d.style + std::to_string(n) + ".png", d.width, d.height});
+    }
+  }
+  const struct {
+    const char* folder;
+    const char* file;
+    int letters;
+  } kWords[] = {{"STAGE", "stage", 5}, {"ROUND", "round", 5}, {"CLEAR", "clear", 6}, {"GAMEOVER", "gameover", 8},
+                {"TIMEUP", "timeup", 6}};
+  for (const auto& w : kWords) {
+    for (int i = 0; i < w.letters; ++i) {
+      cases.push_back({std::string("STAGEDATA\\") + w.folder + "\\" + w.file + std::to_string(i) + ".png", 64, 64});
+    }
+  }
+  for (const Case& c : cases) {
+    Sheet sheet(c.member.c_str());
+    EXPECT_EQ(sheet.Width(), c.width) << c.member;
+    EXPECT_EQ(sheet.Height(), c.height) << c.member;
+    // Drawn centred and turned: a picture with nothing in its middle row would show nothing.
+    if (sheet.Ok() && c.member.find("BOSS") != std::string::npos) {
+      EXPECT_EQ(sheet.Alpha(c.width / 2, c.height / 2), 255) << c.member;
+    }
+  }
+
+  Sheet band("STAGEDATA\\HP-BAR-BASE.png");
+  ASSERT_TRUE(band.Ok());
+  for (const int x : {10, 300, 700}) EXPECT_EQ(band.Alpha(x, 50), 255) << "strip at x " << x;
+  for (const int x : {100, 300, 700}) EXPECT_EQ(band.Alpha(x, 120), 0) << "playfield at x " << x;
+
+  Sheet frame("STAGEDATA\\HP-BAR-BLACK.png");
+  ASSERT_TRUE(frame.Ok());
+  for (int x = 5; x < 527; ++x) ASSERT_EQ(frame.Alpha(x, 16), 0) << "the bar's window at x " << x;
+  EXPECT_EQ(frame.Alpha(2, 16), 255);
+}
