@@ -445,9 +445,6 @@ std::vector<uint8_t> BandPng() {
     const float line = Cover(std::abs(holder(px, py) + 1.0f) - 0.8f);
     if (line > 0) c.Over(x, y, kTrim, line);
   });
-  // An ornament hanging from the strip's left end (the right end holds the letters).
-  const std::vector<Vec> hook{{4, 58}, {6, 90}, {16, 104}, {34, 106}};
-  Outlined(c, Stroke(hook, 3.5f, 1.5f), Solid(kBandTop), kTrim, 1.2f);
   Label(c, "BOSS", 20, 9, 3.0f, 2.4f, Hex(0xFFD0C0), Hex(0xFF6040));
   Label(c, "SCORE", 96, 38, 2.6f, 2.4f, Hex(0xFFF4C0), Hex(0xFFC040));
   return Png(c);
@@ -492,26 +489,25 @@ std::vector<uint8_t> LabelsPng() {
 }
 
 // Digit styles: A the score, B the time (white), C the lives count, D the stage and round number.
+// The glyph's box inside the picture keeps each style clear of what it is drawn beside: the
+// score and the time sit under the HP bar's row, so their ink starts below it.
 struct DigitStyle {
   int width, height;
-  float margin, outline;
+  Box glyph;
+  float outline;
   uint32_t top, bottom;
 };
 constexpr DigitStyle kDigitStyles[4] = {
-    {24, 32, 2.5f, 1.5f, 0xFFF6C8, 0xFFB030},
-    {32, 64, 3.0f, 2.0f, 0xFFFFFF, 0xD0D8E4},
-    {24, 32, 2.5f, 1.5f, 0xD8FFF0, 0x40D8A0},
-    {64, 64, 7.0f, 3.0f, 0xFFFFFF, 0x70B0FF},
+    {24, 32, {2.5f, 5.5f, 21.5f, 31.0f}, 1.5f, 0xFFF6C8, 0xFFB030},
+    {32, 64, {3.0f, 19.0f, 29.0f, 62.0f}, 2.0f, 0xFFFFFF, 0xD0D8E4},
+    {24, 32, {2.5f, 2.5f, 21.5f, 29.5f}, 1.5f, 0xD8FFF0, 0x40D8A0},
+    {64, 64, {12.0f, 7.0f, 52.0f, 57.0f}, 3.0f, 0xFFFFFF, 0x70B0FF},  // the letters' proportions
 };
 
 std::vector<uint8_t> DigitPng(int style, int digit) {
   const DigitStyle& s = kDigitStyles[style];
   Canvas c(s.width, s.height);
-  const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
-  // The title digits stand beside 64 × 64 letters, so they take the letters' proportions.
-  const float inset = style == 3 ? 12.0f : s.margin;
-  DrawGlyph(c, static_cast<char>('0' + digit), {inset, s.margin, w - inset, h - s.margin},
-            {Hex(s.top), Hex(s.bottom), kInk, s.outline});
+  DrawGlyph(c, static_cast<char>('0' + digit), s.glyph, {Hex(s.top), Hex(s.bottom), kInk, s.outline});
   return Png(c);
 }
 
