@@ -95,7 +95,11 @@ bool CADV::SaveSlot(int n) {
   CDIB thumb;
   if (savefile::TakeThumbnail(frame.data(), thumb)) thumb.SaveBMP(savefile::PictureName(n), GetUserDir());
   std::string why;
-  saveData.captureRound = Host().CaptureRound();
+  const CaptureValues capture = Host().CaptureState();
+  saveData.captureScore = capture.score;
+  saveData.captureRound = capture.round;
+  saveData.captureBossHp = capture.bossHp;
+  saveData.captureLives = capture.lives;
   const bool written = fs::WriteFileAtomic(savefile::RecordPath(n), &saveData, sizeof saveData, &why);
   if (device) {
     device->Clear(0xFF000000u);
@@ -126,7 +130,7 @@ bool CADV::LoadSlot(int n) {
   endingFade = 0;
   rollback = record.rollback;
   waitState = kRun;
-  Host().SetCaptureRound(record.captureRound);
+  Host().SetCaptureState({record.captureScore, record.captureRound, record.captureBossHp, record.captureLives});
   return true;
 }
 

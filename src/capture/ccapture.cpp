@@ -236,6 +236,18 @@ void CCAPTURE::StartStage(const char* stageName) {
   running_ = true;
 }
 
+CaptureValues CCAPTURE::SavedValues() const {
+  return {world_.score, stage_.round, boss_->hp, player_->lives};
+}
+
+void CCAPTURE::RestoreValues(const CaptureValues& values) {
+  world_.score = values.score;
+  stage_.round = values.round;
+  boss_->hp = boss_->shownHp = values.bossHp;
+  player_->lives = values.lives;
+  stage_.timeMs = world_.timeLeftMs = 999000;
+}
+
 void CCAPTURE::SkipIntro() {
   if (world_.phase < kIntro || world_.phase > 15) return;
   world_.phase = kPlay;

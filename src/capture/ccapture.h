@@ -10,6 +10,7 @@
 #include <string>
 
 #include "capture/captureworld.h"
+#include "core/apphost.h"
 #include "capture/comet.h"
 #include "capture/hud.h"
 #include "capture/phaseletters.h"
@@ -70,6 +71,9 @@ class CCAPTURE : private CaptureEvents {
   // the stage's voices loaded.
   void StartStage(const char* stageName);
   int Frame(int32_t elapsedMs);
+  // The values a saved game keeps, and putting them back from one.
+  CaptureValues SavedValues() const;
+  void RestoreValues(const CaptureValues& values);
   // Ends the intro at once: play begins (tests, and authors trying a stage).
   void SkipIntro();
   // Rebuilds the playfield's render-target contents (after a reset or a mode switch).

@@ -14,6 +14,11 @@ struct Point {
   int32_t x = 0, y = 0;
 };
 
+// What a saved game keeps of the capture game.
+struct CaptureValues {
+  int32_t score = 0, round = 0, bossHp = 0, lives = 0;
+};
+
 class AppHost {
  public:
   virtual gfx::Device* Device() const = 0;
@@ -27,6 +32,10 @@ class AppHost {
   virtual void SetCaptureRound(int round) = 0;
   virtual void DrawCaptureHud() = 0;
   virtual void ResetCaptureScore() = 0;
+  // Copied into a save record, and back from a loaded one (the time left then waits at its
+  // longest until the next stage sets it).
+  virtual CaptureValues CaptureState() const = 0;
+  virtual void SetCaptureState(const CaptureValues& values) = 0;
   // The capture game is over: the story goes on with `background` ("STAGEDATA\BG\" + name +
   // ".png") and the script "SCP\" + `script`, from the next frame.
   virtual void EndCapture(std::string_view background, std::string_view script) = 0;

@@ -199,6 +199,9 @@ void CAPP::SetCaptureRound(int round) { capture.Stage().round = round; }
 void CAPP::DrawCaptureHud() { capture.DrawHud(); }
 void CAPP::ResetCaptureScore() { capture.World().score = 0; }
 
+CaptureValues CAPP::CaptureState() const { return capture.SavedValues(); }
+void CAPP::SetCaptureState(const CaptureValues& values) { capture.RestoreValues(values); }
+
 void CAPP::EndCapture(std::string_view background, std::string_view script) {
   adv.ResumeFromCapture(background, script);
   engine = 0;

@@ -47,6 +47,8 @@ class CAPP final : public AppHost {
   void SetCaptureRound(int round) override;
   void DrawCaptureHud() override;
   void ResetCaptureScore() override;
+  CaptureValues CaptureState() const override;
+  void SetCaptureState(const CaptureValues& values) override;
   void EndCapture(std::string_view background, std::string_view script) override;
   void DrawStoryBackground() override;
 

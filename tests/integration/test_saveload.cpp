@@ -89,6 +89,12 @@ TEST_F(SaveLoad, AForeignRecordIsNeverLoaded) {
   Play(SaveInput() + "90 click 400 300 right\n", 100);
   std::string bytes = ReadBytes(game_ / "SAVE/0.dat");
   ASSERT_EQ(bytes.size(), sizeof(SAVEDATA));
+  // The capture game's values are copied in: no stage yet, so its boss's full HP and six lives.
+  SAVEDATA saved;
+  std::memcpy(&saved, bytes.data(), sizeof saved);
+  EXPECT_EQ(saved.captureBossHp, 36720);
+  EXPECT_EQ(saved.captureLives, 6);
+  EXPECT_EQ(saved.captureRound, 0);
   const int32_t v999 = 999;
   std::memcpy(bytes.data(), &v999, 4);
   WriteBytes(game_ / "SAVE/0.dat", bytes);
