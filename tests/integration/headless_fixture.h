@@ -71,18 +71,21 @@ class Headless : public ::testing::Test {
 
   // Puts scripts (UTF-8 with LF line ends, stored as the engine reads them) into the copy's
   // system package under SCP\, beside or over the demo's own.
-  void UseScripts(const std::vector<std::pair<std::string, std::string>>& scripts) {
+  void UseScripts(const std::vector<std::pair<std::string, std::string>>& scripts) { UseTexts("SCP", scripts); }
+
+  // The same for text files of any folder of the system package (stage files: "STAGEDATA").
+  void UseTexts(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files) {
     const std::string bin = std::string(VELKOR_BIN_DIR) + "/pkdtool";
     const std::string tree = game_ / "system-tree";
     ASSERT_EQ(RunCommand("'" + bin + "' unpack '" + (game_ / "system.pkd") + "' '" + tree + "'"), 0);
-    for (const auto& [name, text] : scripts) {
+    for (const auto& [name, text] : files) {
       std::string bytes;
       for (char c : Sjis(text)) {
         if (c == '\n') bytes += '\r';
         bytes += c;
       }
-      std::filesystem::create_directories(tree + "/SCP");
-      WriteBytes(tree + "/SCP/" + name, bytes);
+      std::filesystem::create_directories(tree + "/" + folder);
+      WriteBytes(tree + "/" + folder + "/" + name, bytes);
     }
     ASSERT_EQ(RunCommand("'" + bin + "' pack '" + (game_ / "system.pkd") + "' '" + tree + "'"), 0);
   }

@@ -67,4 +67,24 @@ TEST_F(CaptureRun, ACutFromTheTopToTheBottomUncoversTheRewardOnItsShorterSide) {
   EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
 }
 
+// A stage file without a round number leaves the round at 0, whose share is the boss's whole HP:
+// the boss placed with full HP is beaten at once, the round is cleared and the story goes on with
+// the stage's next script over the reward picture.
+TEST_F(CaptureRun, AClearedRoundHandsBackToTheNextScriptOverTheRewardPicture) {
+  UseTexts("STAGEDATA", {{"quick.conf", "BGSET:\ncover01,reward01\nNEXTSCP:\nafter.scp\nBOSSHP:\nRESET\nBOSSSET:\n0\n"}});
+  UseScripts({{"startup.scp", "@CALL_VELKOR quick\n"}, {"after.scp", "@keywait\n"}});
+  std::string out;
+  ASSERT_EQ(Run("--frames 900 --log-file log.txt --input '" + InputFile("2 tap X\n4 tap RETURN\n") + "' --shot 899:after.png", &out), 0)
+      << out;
+  const std::string log = testing_support::ReadBytes(game_ / "log.txt");
+  const std::size_t back = log.find("capture: back to the story with SCP\\after.scp");
+  ASSERT_NE(back, std::string::npos) << log;
+  EXPECT_NE(log.find("Load Script [SCP\\after.scp]", back), std::string::npos) << log;
+  // The reward picture is the story's background now: the same picture the stage uncovered.
+  const Shot after(game_ / "after.png");
+  int dark = 0;
+  for (int y = 100; y < 500; y += 50) dark += after.At(400, y).r + after.At(400, y).g + after.At(400, y).b < 30;
+  EXPECT_LT(dark, 3) << "a picture, not the blank background";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "output.h"
+#include "uipictures.h"
 #include "platform/png.h"
 
 namespace demo {
@@ -118,8 +119,13 @@ bool WriteCapturePictures(const std::string& stage) {
     std::snprintf(name, sizeof name, "/BG/cover%02d.png", round);
     if (!WriteGenerated(base + name, CoverPng(round))) return false;
     std::snprintf(name, sizeof name, "/BG/reward%02d.png", round);
-    if (!WriteGenerated(base + name, RewardPng(round))) return false;
+    const std::vector<uint8_t> reward = RewardPng(round);
+    if (!WriteGenerated(base + name, reward)) return false;
+    // The story shows the reward after a cleared round; story backgrounds come from bg.pkd.
+    if (!WriteGenerated(stage + "/bg/STAGEDATA" + name, reward)) return false;
   }
+  // A game over hands back with the blank picture, which the system package holds.
+  if (!WriteGenerated(base + "/BG/SYSTEM/blank.png", BlankPng())) return false;
   for (int frame = 0; frame < 12; ++frame) {
     std::snprintf(name, sizeof name, "/player/player%02d.png", frame);
     if (!WriteGenerated(base + name, PlayerFramePng(frame))) return false;

@@ -16,7 +16,9 @@ std::vector<uint8_t> RewardPng(int round);
 std::vector<uint8_t> PlayerFramePng(int frame);
 
 // Writes them below the package stage folder: system/STAGEDATA/BG/cover0N.png, reward0N.png
-// and system/STAGEDATA/player/playerNN.png. False when one cannot be written.
+// (the rewards also into bg/STAGEDATA/BG/, where the story looks for them after a round),
+// system/STAGEDATA/BG/SYSTEM/blank.png and system/STAGEDATA/player/playerNN.png. False when one
+// cannot be written.
 bool WriteCapturePictures(const std::string& stage);
 
 }  // namespace demo
