@@ -1,13 +1,18 @@
 // The capture game: a capture of a cut with 2,000 corners (walk and compressed fill), the full
-// redraw of the playfield picture, and one frame of play with a long cut drawn, as the engine's
-// CPU share into a null device.
+// redraw of the playfield picture, one frame of play with a long cut drawn and the busiest frame
+// the game can have, as the engine's CPU share into a null device.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "capture/boss.h"
 #include "capture/ccapture.h"
+#include "capture/effects.h"
+#include "capture/enemies.h"
 #include "capture/playfield.h"
+#include "capture/sparks.h"
+#include "capture/stars.h"
 #include "null_device.h"
 #include "platform/gfx_sdl.h"
 #include "platform/window.h"
@@ -126,6 +131,71 @@ void BM_FrameWithCut(benchmark::State& state) {
   state.counters["quads"] = static_cast<double>(game.device.Quads() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FrameWithCut)->Unit(benchmark::kMicrosecond);
+
+// The busiest frame the game can have: sixteen enemies of every kind, the boss with all 256 of its
+// shots out as lasting ribbons, every one of the 1,485 stars in flight, sparks running along a
+// long cut and a few hundred explosions; engine CPU for the step and the drawing.
+void BM_BusiestFrame(benchmark::State& state) {
+  Game game;
+  CCAPTURE& c = *game.capture;
+  c.SkipIntro();
+  Playfield& f = c.Field();
+  f.Reset();
+  const auto pts = WaveCut(Playfield::kMaxCorners);
+  DrawCut(f, pts);
+  c.RedrawPicture();
+  c.ThePlayer().x = 381;
+  c.ThePlayer().y = 297;  // far from the line, so nothing reaches it
+  CaptureWorld& world = c.World();
+  c.TheBoss().Place(6, true, world);
+  c.TheBoss().hp = 1 << 30;  // never beaten here
+  StageFile& stage = c.Stage();
+  stage.round = 1;
+  stage.enemyCount = StageFile::kMaxEnemies;
+  for (int i = 0; i < StageFile::kMaxEnemies; ++i) {
+    EnemyEntry& e = stage.enemies[i];
+    e = EnemyEntry{};
+    e.kind = i % 8;
+    e.x = e.homeX = 60 + 18 * i;
+    e.y = e.homeY = 150;
+    e.speed = 2;
+    e.stepX = 1;
+    e.stepY = e.kind == 7 ? 30 : 1;
+  }
+  enemy::ResetForStage({stage.enemies, static_cast<std::size_t>(stage.enemyCount)});
+  auto refill = [&] {
+    Boss& boss = c.TheBoss();
+    for (int i = boss.ActiveShots(); i < Boss::kShots; ++i) boss.AddShot(100.0f + i, 120.0f + i, 3, 2, 1);
+    for (int i = c.TheStars().ActiveCount(); i < Stars::kCount; ++i) {
+      c.TheStars().Launch(world, 40.0f + (i * 37) % 720, 70.0f + (i * 53) % 500);
+    }
+    for (int i = c.TheSparks().ActiveCount(); i < Sparks::kCount; ++i) {
+      const CellPoint& p = pts[static_cast<std::size_t>(i) * 7 % pts.size()];
+      c.TheSparks().Launch(p.x, p.y, kDirRight);
+    }
+    for (int i = c.TheEffects().ActiveExplosions(); i < 300; ++i) c.TheEffects().Explode(400, 300, 64, 64);
+  };
+  // Half a second first, so every shot has a long trail.
+  for (int i = 0; i < 30; ++i) {
+    refill();
+    c.Step(16, PlayerInput{});
+  }
+  PlayerInput in;
+  const uint64_t before = game.device.Quads();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    refill();
+    state.ResumeTiming();
+    c.Step(16, in);
+    c.Draw();
+    ++frames;
+  }
+  state.counters["quads"] = static_cast<double>(game.device.Quads() - before) / static_cast<double>(frames);
+  state.counters["stars"] = c.TheStars().ActiveCount();
+  state.counters["shots"] = c.TheBoss().ActiveShots();
+}
+BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
 
 gfx::Device* HeadlessDevice() {
   static std::unique_ptr<sys::Window> window = sys::Window::Create("bench", sys::VideoOptions{.headless = true});
