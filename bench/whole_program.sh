@@ -4,10 +4,12 @@
 #   story     the demo story from the title to its end, headless, skip held (wall, CPU, peak memory)
 #   still     CPU per thread at a still message with the click-wait mark in a real window on a
 #             virtual X server (needs xvfb-run; openbox is used when installed)
+#   stage     48 s of the capture game's first round (3,000 frames of 16 ms) under random input,
+#             headless: wall, CPU and how many times faster than real time it ran
 #
-#   bench/whole_program.sh [--build DIR] [--runs N] [startup] [story] [still]
+#   bench/whole_program.sh [--build DIR] [--runs N] [startup] [story] [still] [stage]
 #
-# DIR is the build folder (default build); with no figure named, all three are taken. Runs use a
+# DIR is the build folder (default build); with no figure named, all four are taken. Runs use a
 # scratch user folder, so the game folder's settings and progress are left alone.
 set -u
 build=build runs=5 what=()
@@ -15,11 +17,11 @@ while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    startup|story|still) what+=("$1"); shift ;;
-    *) echo "usage: $0 [--build DIR] [--runs N] [startup] [story] [still]" >&2; exit 2 ;;
+    startup|story|still|stage) what+=("$1"); shift ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [startup] [story] [still] [stage]" >&2; exit 2 ;;
   esac
 done
-[ ${#what[@]} -gt 0 ] || what=(startup story still)
+[ ${#what[@]} -gt 0 ] || what=(startup story still stage)
 bin=$(realpath "$build/bin/velkor") game=$(realpath "$build/game")
 [ -x "$bin" ] && [ -f "$game/system.pkd" ] || { echo "$0: build $build first (bin/velkor and game/)" >&2; exit 2; }
 scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
@@ -57,6 +59,14 @@ for w in "${what[@]}"; do
   case $w in
     startup)
       measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" ;;
+    stage)
+      # A copy of the game whose story starts the stage at once.
+      cp -r "$game" "$scratch/stagegame"
+      "$(dirname "$bin")/pkdtool" unpack "$scratch/stagegame/system.pkd" "$scratch/tree" >/dev/null
+      printf '@CALL_VELKOR stage1_1\r\n' > "$scratch/tree/SCP/startup.scp"
+      "$(dirname "$bin")/pkdtool" pack "$scratch/stagegame/system.pkd" "$scratch/tree" >/dev/null
+      measure stage "$bin" --game-dir "$scratch/stagegame" --headless --fixed-step 16 --frames 3000 --monkey 5 |
+        awk '{ print; for (i = 1; i <= NF; ++i) if ($i == "wall") printf "stage    48 s of play ran %.1f times faster than real time\n", 48 / $(i + 1) }' ;;
     story)
       measure story "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 1500 --input "$scratch/story.txt" ;;
     still)
