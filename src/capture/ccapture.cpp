@@ -120,7 +120,8 @@ void CCAPTURE::DeviceRestore() {
     items_->LoadPictures(device);
     hud_.LoadPictures(device);
     letters_.LoadPictures(device);
-    if (stage_.bgRead) LoadPictures();
+    // The stage's pictures as the files named them last (a later file may have left them out).
+    if (!stage_.coverName.empty() || !stage_.rewardName.empty()) LoadPictures();
     picturesLoaded_ = true;
   }
   if (target_ != gfx::kNoTexture) return;
@@ -203,8 +204,11 @@ void CCAPTURE::StartStage(const char* stageName) {
     player_->power = 0;
     player_->NewGame();
   }
-  if (!picturesLoaded_) DeviceRestore();  // the device may have come after start-up
-  if (stage_.bgRead) LoadPictures();
+  if (!picturesLoaded_) {
+    DeviceRestore();  // the device came after start-up: everything, the stage's pictures too
+  } else if (stage_.bgRead) {
+    LoadPictures();
+  }
   if (stage_.bgmRead) RestartMusic();
   if (stage_.bossRead) boss_->Place(stage_.bossKind, stage_.bossHpReset, world_);
   // 4. Every enemy alive again.

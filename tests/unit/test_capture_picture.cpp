@@ -237,6 +237,11 @@ TEST(CaptureGame, LivesCarryOverFromRoundToRound) {
   EXPECT_EQ(capture->ThePlayer().power, 2);
   EXPECT_EQ(capture->Stage().timeMs, 90000);
   EXPECT_EQ(capture->Stage().coverName, "cover") << "the pictures carry over too";
+  // A device reset brings them back although the last file did not name them.
+  capture->DeviceLost();
+  EXPECT_EQ(FindTexture(device, false, kCover), gfx::kNoTexture);
+  capture->DeviceRestore();
+  EXPECT_NE(FindTexture(device, false, kCover), gfx::kNoTexture);
   EXPECT_EQ(capture->ThePlayer().x, Player::kStartX);
   EXPECT_EQ(capture->Field().At(Player::kStartX, Player::kStartY), Playfield::kBorder);
 }
