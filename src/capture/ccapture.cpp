@@ -301,8 +301,8 @@ void CCAPTURE::StepPlayer(const Input& in) {
       Explosion(static_cast<float>(p.explosionX) + 16, static_cast<float>(p.explosionY) + 16, 32, 32);
     }
     if (events & Player::kEventHitSound) PlaySingle(kCollisionSound);
-    if (events & Player::kEventLifeLost) sparks_->Clear();
-    if (!p.dying) sparks_->Clear();
+    // A life lost, and the end of the sequence: the sparks go.
+    if ((events & Player::kEventLifeLost) || !p.dying) sparks_->Clear();
     return;
   }
   if (comet_.Running()) return;
