@@ -470,12 +470,17 @@ bool WriteCaptureSounds(const std::string& gameDir, const std::string& stage) {
   for (const auto& file : files) {
     if (!WriteGenerated(fs::Join(gameDir, file.path), file.make())) return false;
   }
-  for (int v = 0; v < 20; ++v) {
-    const VoiceLine& line = kVoices[v];
-    char name[64];
-    std::snprintf(name, sizeof name, "system/STAGEDATA/VOICE/STAGE1/v%02d.wav", v);
-    const Signal voice = Voice(line.f0, line.seconds, line.vowels, line.lift, 0x7000u + static_cast<uint32_t>(v));
-    if (!WriteGenerated(fs::Join(stage, name), Wav(voice, 8))) return false;
+  // The same twenty lines for each of the demo's three stages, a little higher or lower each.
+  constexpr double kPitch[3] = {1.0, 1.15, 0.88};
+  for (int s = 0; s < 3; ++s) {
+    for (int v = 0; v < 20; ++v) {
+      const VoiceLine& line = kVoices[v];
+      char name[64];
+      std::snprintf(name, sizeof name, "system/STAGEDATA/VOICE/STAGE%d/v%02d.wav", s + 1, v);
+      const Signal voice = Voice(line.f0 * kPitch[s], line.seconds, line.vowels, line.lift,
+                                 0x7000u + static_cast<uint32_t>(100 * s + v));
+      if (!WriteGenerated(fs::Join(stage, name), Wav(voice, 8))) return false;
+    }
   }
   return true;
 }
