@@ -1,7 +1,5 @@
 #include "capturesounds.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "audiofiles.h"
 #include "output.h"
-#include "platform/bytes.h"
 #include "platform/file.h"
 
 namespace demo {
@@ -114,112 +112,9 @@ void AddKick(Signal& s, double start, double amp, double high, double low, doubl
 
 // ---- Files ----
 
-using bytes::AppendLe16;
-using bytes::AppendLe32;
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-}
-
-// A PCM WAV file of 8 or 16 bits.
-std::vector<uint8_t> Wav(const Signal& s, int bits) {
-  std::vector<uint8_t> pcm;
-  for (float v : s.samples) {
-    const double c = std::clamp(static_cast<double>(v), -1.0, 1.0);
-    if (bits == 8) {
-      pcm.push_back(static_cast<uint8_t>(std::lround(128 + c * 127)));
-    } else {
-      AppendLe16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767))));
-    }
-  }
-  const auto block = static_cast<uint32_t>(s.channels * bits / 8);
-  std::vector<uint8_t> out;
-  PutTag(out, "RIFF");
-  AppendLe32(out, static_cast<uint32_t>(4 + 24 + 8 + pcm.size() + pcm.size() % 2));
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  AppendLe32(out, 16);
-  AppendLe16(out, 1);
-  AppendLe16(out, static_cast<uint32_t>(s.channels));
-  AppendLe32(out, static_cast<uint32_t>(s.rate));
-  AppendLe32(out, block * static_cast<uint32_t>(s.rate));
-  AppendLe16(out, block);
-  AppendLe16(out, static_cast<uint32_t>(bits));
-  PutTag(out, "data");
-  AppendLe32(out, static_cast<uint32_t>(pcm.size()));
-  out.insert(out.end(), pcm.begin(), pcm.end());
-  if (pcm.size() % 2) out.push_back(0);
-  return out;
-}
-
-// Ogg Vorbis through vorbisenc, with a fixed stream serial so every build makes the same file.
+std::vector<uint8_t> Wav(const Signal& s, int bits) { return WavFile(s.channels, s.rate, s.samples, bits); }
 std::vector<uint8_t> Ogg(const Signal& s, float quality, int serial) {
-  std::vector<uint8_t> out;
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, s.channels, s.rate, quality) != 0) {
-    vorbis_info_clear(&vi);
-    return out;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "TITLE", "velkor demo");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-  auto append = [&out](const ogg_page& page) {
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-  };
-  ogg_packet header, comments, codebooks;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comments);
-  ogg_stream_packetin(&os, &codebooks);
-  ogg_page page;
-  while (ogg_stream_flush(&os, &page) != 0) append(page);
-
-  constexpr int kChunk = 4096;
-  bool eos = false;
-  for (int at = 0; !eos;) {
-    const int n = std::min(kChunk, s.Frames() - at);
-    if (n > 0) {
-      float** buffer = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < s.channels; ++c) {
-          buffer[c][i] = s.samples[static_cast<std::size_t>(at + i) * static_cast<std::size_t>(s.channels) + static_cast<std::size_t>(c)];
-        }
-      }
-      vorbis_analysis_wrote(&vd, n);
-      at += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);  // end of stream
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-        ogg_stream_packetin(&os, &packet);
-        while (!eos && ogg_stream_pageout(&os, &page) != 0) {
-          append(page);
-          if (ogg_page_eos(&page)) eos = true;
-        }
-      }
-    }
-    if (n <= 0 && !eos) {
-      while (ogg_stream_flush(&os, &page) != 0) append(page);
-      eos = true;
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return out;
+  return OggFile(s.channels, s.rate, s.samples, quality, serial);
 }
 
 // ---- The effects ----
