@@ -249,8 +249,14 @@ void Boss::StepWander(CaptureWorld& world) {
       }
     }
     if (f.At(CellOf(x_), CellOf(y_)) == Playfield::kCaptured) {
-      x_ = trailX_[0];
-      y_ = trailY_[0];
+      // Back to where the trail last stood on open ground: the newest point may itself lie on
+      // the captured cell, and going back there again and again would hold the boss in place.
+      for (int i = 0; i < kTrail; ++i) {
+        if (f.At(CellOf(trailX_[i]), CellOf(trailY_[i])) == Playfield::kCaptured) continue;
+        x_ = trailX_[i];
+        y_ = trailY_[i];
+        break;
+      }
       heading += 180;
     } else if (counts[0] != counts[1]) {
       heading += static_cast<float>(counts[0] - counts[1]) / 2;  // away from the busier feeler

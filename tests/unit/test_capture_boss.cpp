@@ -163,6 +163,22 @@ TEST(CaptureBoss, AWanderingBossMovesAlikeInShortAndLongFrames) {
   EXPECT_GT(std::hypot(x[0] - 400, y[0] - 300), 100) << "it went somewhere";
 }
 
+// A wandering boss that runs onto captured ground turns back and goes on, never held at the edge.
+TEST(CaptureBoss, AWanderingBossTurnsBackFromCapturedGround) {
+  Scene s;
+  s.boss->Place(1, true, s.world);
+  for (int32_t x = 215; x < Playfield::kWidth; ++x) {
+    for (int32_t y = 0; y < Playfield::kHeight; ++y) s.field->Set(x, y, Playfield::kCaptured);
+  }
+  s.boss->SetPosition(400, 300);
+  s.boss->SetHeading(90);
+  s.Run(2000, 16);
+  const float x1 = s.boss->X(), y1 = s.boss->Y();
+  s.Run(1000, 16);
+  EXPECT_LT(s.boss->X(), 432);
+  EXPECT_GT(std::hypot(s.boss->X() - x1, s.boss->Y() - y1), 40) << "still moving";
+}
+
 TEST(CaptureBoss, ACaptureUnderTheBossWarpsItToAnUnclaimedLatticeCell) {
   Scene s;
   s.boss->Place(0, true, s.world);
