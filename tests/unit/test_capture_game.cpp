@@ -24,7 +24,8 @@ class GamePackage : public SystemPackage {
       : SystemPackage({
             {"STAGEDATA\\r1.conf",
              Text("STAGE:\r\n1\r\nROUND:\r\n1\r\nBGSET:\r\ncover,reward\r\nNEXTSCP:\r\nnext.scp\r\n"
-                  "GAMEOVERSCP:\r\nover.scp\r\nBOSSHP:\r\nRESET\r\nBOSSSET:\r\n0\r\n")},
+                  "GAMEOVERSCP:\r\nover.scp\r\nBOSSHP:\r\nRESET\r\nBOSSSET:\r\n0\r\n"
+                  "ITEMSET:\r\n9,200,200\r\n:ENDDATA\r\n")},
             {"STAGEDATA\\r3.conf", Text("ROUND:\r\n3\r\nBGSET:\r\ncover,last\r\nNEXTSCP:\r\nend.scp\r\n"
                                         "BOSSHP:\r\nCONTINUE\r\nBOSSSET:\r\n0\r\n")},
             {"STAGEDATA\\noboss.conf", Text("ROUND:\r\n1\r\nTIME:\r\n8\r\n")},
@@ -99,6 +100,8 @@ TEST_F(CaptureGameRun, ARoundWonHandsBackToTheNextScriptWithTheRewardPicture) {
   EXPECT_EQ(capture->Stage().round, 1) << "the story shows the display between rounds";
   EXPECT_EQ(capture->HudOffset(), 0);
   EXPECT_EQ(capture->Field().At(200, 150), Playfield::kCaptured) << "the sweep took the whole field";
+  EXPECT_EQ(capture->Stage().items[0].present, 0);
+  EXPECT_EQ(capture->ThePlayer().lives, 6) << "the extra life left on the field was not taken";
   EXPECT_FALSE(capture->Running());
 }
 
