@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -474,4 +475,35 @@ TEST(DemoPictures, CapturePresentationPicturesDecodeAtTheirDrawnSizes) {
   ASSERT_TRUE(frame.Ok());
   for (int x = 5; x < 527; ++x) ASSERT_EQ(frame.Alpha(x, 16), 0) << "the bar's window at x " << x;
   EXPECT_EQ(frame.Alpha(2, 16), 255);
+}
+
+// The enemies, items and power rings: 32 × 32 with alpha. A creature or item shows in its middle;
+// a ring leaves the middle clear so the player under it shows.
+TEST(DemoPictures, EnemyItemAndPowerPicturesAreSmallSprites) {
+  auto name = [](const char* format, int a, int b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return std::string(text);
+  };
+  std::vector<std::string> solid;
+  for (int set = 0; set <= 5; ++set) {
+    for (int f = 0; f < (set == 5 ? 8 : 10); ++f) solid.push_back(name("STAGEDATA\\enemy\\z%d_n%02d.png", set, f));
+  }
+  for (int kind = 0; kind <= 9; ++kind) solid.push_back(name("STAGEDATA\\ITEM\\item%d.png", kind));
+  for (const std::string& member : solid) {
+    Sheet sheet(member.c_str());
+    ASSERT_TRUE(sheet.Ok()) << member;
+    EXPECT_EQ(sheet.Width(), 32) << member;
+    EXPECT_EQ(sheet.Height(), 32) << member;
+    EXPECT_GT(sheet.Alpha(16, 16), 128) << member;
+    EXPECT_EQ(sheet.Alpha(0, 31), 0) << member << ": the corners stay clear";
+  }
+  for (int level = 1; level <= 5; ++level) {
+    const std::string member = name("STAGEDATA\\ITEM\\Lv%d.png", level);
+    Sheet ring(member.c_str());
+    ASSERT_TRUE(ring.Ok()) << member;
+    EXPECT_EQ(ring.Width(), 32) << member;
+    EXPECT_EQ(ring.Alpha(16, 16), 0) << member;
+    EXPECT_GT(ring.Alpha(16, 2), 128) << member;
+  }
 }
