@@ -91,15 +91,16 @@ void Step(CaptureWorld& world, std::span<ItemEntry> items, std::span<EnemyEntry>
     }
     it.timer = (it.timer + 2 * world.frameMs) % 1800;
   }
-  if (LettersHeld(world) == 3 && world.phase == 0 && !world.stopped && !world.clearPending) {
+  // The letters held are counted before the bomb takes them, so the third letter has its voice.
+  const int held = LettersHeld(world);
+  if (held == 3 && world.phase == 0 && !world.stopped && !world.clearPending) {
     world.bombRequested = true;
     world.letters[0] = world.letters[1] = world.letters[2] = false;
     world.maxPower = true;
   }
   if (letterTaken && world.events) {
     static constexpr int32_t kVoiceByLetters[4] = {-1, 18, 17, 16};
-    const int n = LettersHeld(world);
-    if (n > 0) world.events->PlayVoice(kVoiceByLetters[n]);
+    if (held > 0) world.events->PlayVoice(kVoiceByLetters[held]);
   }
 }
 

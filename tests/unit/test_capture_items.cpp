@@ -120,7 +120,8 @@ TEST(CaptureItems, LettersStartTheBombInPlay) {
   EXPECT_TRUE(s.world.bombRequested);
   EXPECT_TRUE(s.world.maxPower);
   EXPECT_FALSE(s.world.letters[0] || s.world.letters[1] || s.world.letters[2]);
-  EXPECT_EQ(s.events.log, (Events{"sparkles 120,120", "numbered 9"})) << "the letters are spent before the voice";
+  EXPECT_EQ(s.events.log, (Events{"sparkles 120,120", "numbered 9", "voice 16"}))
+      << "the third letter has its voice, though the bomb spends the letters";
 }
 
 TEST(CaptureItems, LettersTakenOutsidePlayWaitForPlay) {
