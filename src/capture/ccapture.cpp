@@ -69,7 +69,6 @@ gfx::Device* CCAPTURE::Device() const { return device_ ? device_ : Host().Device
 
 bool CCAPTURE::InitAssets() {
   LoadSounds();
-  DeviceRestore();
   return true;
 }
 
@@ -103,11 +102,22 @@ void CCAPTURE::LoadPlayerFrames() {
   }
 }
 
+// The game's pictures and its playfield picture are made when a stage first needs them, not at
+// start-up, so a story that never starts the game never pays for them; once made, a device reset
+// makes them again at once.
 void CCAPTURE::DeviceRestore() {
+  if (picturesWanted_) MakePictures();
+}
+
+void CCAPTURE::EnsurePictures() {
+  picturesWanted_ = true;
+  if (!picturesLoaded_ || target_ == gfx::kNoTexture) MakePictures();
+}
+
+void CCAPTURE::MakePictures() {
   gfx::Device* device = Device();
   if (!device) return;
   if (!picturesLoaded_) {
-    // Everything the game shows, loaded once; rebuilt when the device comes back.
     LoadPlayerFrames();
     LoadStagePicture(device, "STAGEDATA\\stage_sys1.png", sheet_);
     LoadStagePicture(device, "STAGEDATA\\star.png", star_);
@@ -204,11 +214,8 @@ void CCAPTURE::StartStage(const char* stageName) {
     player_->power = 0;
     player_->NewGame();
   }
-  if (!picturesLoaded_) {
-    DeviceRestore();  // the device came after start-up: everything, the stage's pictures too
-  } else if (stage_.bgRead) {
-    LoadPictures();
-  }
+  if (picturesLoaded_ && stage_.bgRead) LoadPictures();
+  EnsurePictures();  // the first stage: every picture, this stage's too
   if (stage_.bgmRead) RestartMusic();
   if (stage_.bossRead) boss_->Place(stage_.bossKind, stage_.bossHpReset, world_);
   // 4. Every enemy alive again.
@@ -799,7 +806,7 @@ void CCAPTURE::DrawBomb() {
 void CCAPTURE::DrawHud() {
   gfx::Device* device = Device();
   if (!device) return;
-  if (!picturesLoaded_) DeviceRestore();
+  EnsurePictures();
   HudValues v;
   v.offset = hudOffset_;
   v.hp = boss_->hp;

@@ -65,7 +65,7 @@ class CCAPTURE : private CaptureEvents {
   CCAPTURE(const CCAPTURE&) = delete;
   CCAPTURE& operator=(const CCAPTURE&) = delete;
 
-  // Loads the game's pictures and sounds once at start-up.
+  // Loads the game's sounds at start-up; its pictures follow when a stage first needs them.
   bool InitAssets();
   // Stage start: player and playfield reset, the stage file read and applied, the intro begun,
   // the stage's voices loaded.
@@ -116,6 +116,8 @@ class CCAPTURE : private CaptureEvents {
 
  private:
   gfx::Device* Device() const;
+  void EnsurePictures();
+  void MakePictures();
   std::span<EnemyEntry> EnemyTable();
   std::span<ItemEntry> ItemTable();
   void LoadPictures();
@@ -197,6 +199,7 @@ class CCAPTURE : private CaptureEvents {
   bool pictureStale_ = true;
   bool running_ = false;
   bool picturesLoaded_ = false;
+  bool picturesWanted_ = false;  // a stage or the display has needed them
   int32_t starsLaunched_ = 0;
   int32_t handBacks_ = 0;
   std::string handBackScript_, handBackBackground_;
