@@ -236,6 +236,7 @@ void CCAPTURE::StartStage(const char* stageName) {
   world_.bombRequested = false;
   player_->speedUp = false;
   world_.speedUpMs = 0;
+  if (world_.jingle) StopNumbered(4);  // its loop must not outlive the stage it began in
   world_.jingle = false;
   world_.jingleMs = 0;
   world_.maxPower = false;
@@ -582,6 +583,9 @@ void CCAPTURE::StepBomb() {
 
 void CCAPTURE::HandBack(const std::string& background, const std::string& script) {
   running_ = false;
+  // A jingle still looping goes with the game.
+  if (world_.jingle) StopNumbered(4);
+  world_.jingle = false;
   ++handBacks_;
   handBackBackground_ = background;
   handBackScript_ = script;
