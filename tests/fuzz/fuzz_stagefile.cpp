@@ -1,6 +1,14 @@
-// Feeds arbitrary bytes to the stage file reader: every section, blocks and records.
+// Feeds arbitrary bytes to the stage file reader: every section, blocks and records; then plays a
+// second of the enemies, items and sparks over the tables it read, on a fresh playfield.
 #include <cstdint>
+#include <span>
 
+#include "capture/captureworld.h"
+#include "capture/enemies.h"
+#include "capture/items.h"
+#include "capture/player.h"
+#include "capture/playfield.h"
+#include "capture/sparks.h"
 #include "capture/stagefile.h"
 #include "script/cscript.h"
 
@@ -27,6 +35,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < file.enemyCount; ++i) {
     const EnemyEntry& e = file.enemies[i];
     if (e.x < 0 || e.x >= 400 || e.y < 0 || e.y >= 300) __builtin_trap();
+  }
+
+  static Playfield field;
+  static Player player;
+  static Sparks sparks;
+  field.Reset();
+  player.Reset();
+  sparks.Clear();
+  CaptureEvents events;
+  CaptureWorld world;
+  world.field = &field;
+  world.player = &player;
+  world.events = &events;
+  world.random = Draw;
+  world.frameMs = 16;
+  const std::span<EnemyEntry> enemies(file.enemies, static_cast<std::size_t>(file.enemyCount));
+  const std::span<ItemEntry> items(file.items, static_cast<std::size_t>(file.itemCount));
+  enemy::ResetForStage(enemies);
+  // A cut down the middle, so enemies meet the line and launch sparks along it.
+  for (int32_t y = Playfield::kTop + 1; y < 200; ++y) field.Set(201, y, Playfield::kCut);
+  player.x = 201;
+  player.y = 199;
+  player.cutting = true;
+  for (int frame = 0; frame < 60; ++frame) {
+    item::Step(world, items, enemies);
+    enemy::Step(world, enemies, sparks);
+    sparks.Step(world);
+    if (player.dying) player.Reset(), player.cutting = true;
   }
   return 0;
 }
