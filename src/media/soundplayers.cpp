@@ -47,8 +47,14 @@ void HandOverSoundDevice(audio::Mixer* device, const SYSTEMDATA& settings) {
     g_voice[i].SetDevice(device);
     g_voice[i].SetVolume(voices);
   }
-  for (auto& channel : g_seCaptureSingle) channel.SetDevice(device);
+  // The capture game's cut, capture and collision sounds and its music follow the settings too:
+  // a player who switched effects or music off must not hear them at full volume.
+  for (auto& channel : g_seCaptureSingle) {
+    channel.SetDevice(device);
+    channel.SetVolume(effects);
+  }
   g_captureBgm.SetDevice(device);
+  g_captureBgm.SetVolume(music);
   for (int i = 0; i < kCaptureSeChannels; ++i) {
     g_seCapture[i].SetDevice(device);
     g_seCapture[i].SetVolume(effects);

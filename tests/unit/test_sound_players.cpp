@@ -36,8 +36,9 @@ TEST(SoundPlayersTest, StartUpVolumesFollowTheSettings) {
       for (int i = 0; i < 20; ++i) EXPECT_EQ(bank[i].Volume(), c.effects);
     }
     for (const auto& v : g_voice) EXPECT_EQ(v.Volume(), c.voices);
-    for (const auto& ch : g_seCaptureSingle) EXPECT_EQ(ch.Volume(), 0.0f);  // never set: full
-    EXPECT_EQ(g_captureBgm.Volume(), 99.0f);
+    // The capture game's single effects and its music too, so "off" silences them as well.
+    for (const auto& ch : g_seCaptureSingle) EXPECT_EQ(ch.Volume(), c.effects);
+    EXPECT_EQ(g_captureBgm.Volume(), c.music);
   }
   // Leave the globals on the process's mixer, which outlives this test's.
   HandOverSoundDevice(&audio::TheMixer(), SYSTEMDATA{});
