@@ -225,6 +225,9 @@ class CADV final : public CINTERPRETER {
   void StartGalleryScript(const char* path, int32_t fromOrigin);
   // From any gallery back to the title (its music starts again when none plays).
   void GalleryToTitle();
+  // A gallery's clicks: cancel goes back to the title (false); true when a click or decide
+  // should act on what is hovered.
+  bool GalleryClicked();
   // A gallery's background, the shared parts, and thumbnail pictures into `galleryThumbs_`.
   void LoadGalleryPictures(const char* background);
   void LoadThumbnail(int slot, const char* name, bool fromThumbPackage);
@@ -249,6 +252,7 @@ class CADV final : public CINTERPRETER {
   bool galleryHovered_ = false;
   void AnswerReturnToTitle();
   void StartStory();
+  void BeginStory(const char* path, int32_t fromOrigin);
 
   void SaveLoad_Proc();
   void SaveLoad_Flip();

@@ -98,23 +98,18 @@ void CADV::GalleryToTitle() {
   fadeSprite_.SetAlpha(255);
 }
 
-void CADV::StartGalleryScript(const char* path, int32_t fromOrigin) {
-  mode = MODE_SCRIPT;
-  waitState = kRun;
-  if (script.Load(path)) {
-    ScriptLog(jtext::Format("Load Script [%s]", path));
-  } else {
-    // An empty script ends at once, and its end brings the gallery back.
-    ScriptLog(jtext::Format("ERROR: Load fail [%s]", path));
+bool CADV::GalleryClicked() {
+  if (CheckClick(1, nullptr)) {
+    g_seSystem[sysimg::kSoundCancel].Play(false);
+    GalleryToTitle();
+    return false;
   }
-  ResetStory();
-  stage.ResetForNewStory();
-  menuState = 0;
-  for (float& x : menuX) x = 800;
-  textBox.visible = false;
-  DrawFade(255);
-  autoMode = skipMode = 0;
-  origin = fromOrigin;
+  return CheckClick(0, galleryHovered_ ? &kClickAnywhere : &kButtonsOnly);
+}
+
+void CADV::StartGalleryScript(const char* path, int32_t fromOrigin) {
+  // An empty script ends at once, and its end brings the gallery back.
+  BeginStory(path, fromOrigin);
   saveAllowed = false;
 }
 
@@ -178,12 +173,7 @@ void CADV::CGMODE_Proc() {
       }
     }
   }
-  if (CheckClick(1, nullptr)) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
-    GalleryToTitle();
-    return;
-  }
-  if (!CheckClick(0, galleryHovered_ ? &kClickAnywhere : &kButtonsOnly)) return;
+  if (!GalleryClicked()) return;
   switch (cgAction) {
     case 0: {
       // Decide with nothing hovered takes the chosen cell, which need not be open on this page.

@@ -59,12 +59,7 @@ void CADV::MOVIEMODE_Proc() {
     return;
   }
   galleryHovered_ = HoverPlayerControls(mvButton, mvAction);
-  if (CheckClick(1, nullptr)) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
-    GalleryToTitle();
-    return;
-  }
-  if (!CheckClick(0, galleryHovered_ ? &kClickAnywhere : &kButtonsOnly)) return;
+  if (!GalleryClicked()) return;
   if (mvAction == 3) {
     g_seSystem[sysimg::kSoundCancel].Play(false);
     GalleryToTitle();

@@ -61,12 +61,7 @@ void CADV::OMOIDEMODE_Proc() {
       galleryHovered_ = true;
     }
   }
-  if (CheckClick(1, nullptr)) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
-    GalleryToTitle();
-    return;
-  }
-  if (!CheckClick(0, galleryHovered_ ? &kClickAnywhere : &kButtonsOnly)) return;
+  if (!GalleryClicked()) return;
   switch (omAction) {
     case 0: {
       // Decide with nothing hovered takes the chosen cell, which need not be open on this page.

@@ -136,15 +136,19 @@ void CADV::TITLE_Flip() {
 
 // The end of the title's fade: a new story from the start-up script.
 void CADV::StartStory() {
+  fadeSprite_.SetAlpha(255);
+  BeginStory("SCP\\startup.scp", 6);
+  // Saving in a story begun from the title is the game's choice.
+  saveAllowed = Host().storySave != 0;
+  rollback = saveData.rollback = 1;
+  Host().ResetCaptureScore();
+}
+
+// A fresh story running `path`: variables, stage, menu and text window as at a new game.
+void CADV::BeginStory(const char* path, int32_t fromOrigin) {
   mode = MODE_SCRIPT;
   waitState = kRun;
-  fadeSprite_.SetAlpha(255);
-  const char* path = "SCP\\startup.scp";
-  if (script.Load(path)) {
-    ScriptLog(jtext::Format("Load Script [%s]", path));
-  } else {
-    ScriptLog(jtext::Format("ERROR: Load fail [%s]", path));
-  }
+  LoadScript(path);
   ResetStory();
   stage.ResetForNewStory();
   menuState = 0;
@@ -152,11 +156,7 @@ void CADV::StartStory() {
   textBox.visible = false;
   DrawFade(255);
   autoMode = skipMode = 0;
-  origin = 6;
-  // Saving in a story begun from the title is the game's choice.
-  saveAllowed = Host().storySave != 0;
-  rollback = saveData.rollback = 1;
-  Host().ResetCaptureScore();
+  origin = fromOrigin;
 }
 
 void CADV::ReturnToTitle() {

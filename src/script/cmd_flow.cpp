@@ -77,12 +77,7 @@ Flow Load(CINTERPRETER& in, std::string_view) {
   in.RecordReadLine();
   std::string path = "SCP\\" + name;
   if (name.find(".scp") == std::string::npos) path += ".scp";
-  if (in.script.Load(path)) {
-    in.ScriptLog(Format("Load Script [%s]", path.c_str()));
-    in.waitState = CINTERPRETER::kRun;
-  } else {
-    in.ScriptLog(Format("ERROR: Load fail [%s]", path.c_str()));
-  }
+  if (in.LoadScript(path)) in.waitState = CINTERPRETER::kRun;
   return Flow::kEnd;
 }
 
@@ -145,11 +140,14 @@ void CINTERPRETER::ResumeFromCapture(std::string_view background, std::string_vi
   if (!stage.bg.SubBGLoadFromPNG(front, picture)) stage.bg.Blank(front);
   // The save record names story backgrounds only; a saved game reloads this one blank.
   SAVEDATA::SetName(saveData.bgFiles[front], SAVEDATA::kNameSize, "");
-  const std::string path = "SCP\\" + std::string(script);
-  if (this->script.Load(path)) {
-    ScriptLog(Format("Load Script [%s]", path.c_str()));
-    waitState = kRun;
-  } else {
+  if (LoadScript("SCP\\" + std::string(script))) waitState = kRun;
+}
+
+bool CINTERPRETER::LoadScript(const std::string& path) {
+  if (!script.Load(path)) {
     ScriptLog(Format("ERROR: Load fail [%s]", path.c_str()));
+    return false;
   }
+  ScriptLog(Format("Load Script [%s]", path.c_str()));
+  return true;
 }

@@ -66,6 +66,9 @@ class CINTERPRETER {
   void StopStorySounds();
   // Back to a fresh story: variables, flags and states as at a new game.
   void ResetStory();
+  // Loads `path` as the running script with the log line "Load Script [...]", or "ERROR: Load
+  // fail [...]" when it cannot be read; true when it was loaded.
+  bool LoadScript(const std::string& path);
   // The capture game handed the screen back: `background` ("STAGEDATA\BG\" + it + ".png")
   // becomes the shown background and "SCP\" + `script` (used as it is) runs from its start.
   void ResumeFromCapture(std::string_view background, std::string_view script);

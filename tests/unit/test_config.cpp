@@ -15,65 +15,26 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "shell/capp.h"
+#include "adv_screen_fixture.h"
 #include "test_support.h"
 
 namespace {
 
-class Config : public ::testing::Test {
+class Config : public testing_support::AdvScreen {
  protected:
-  void SetUp() override {
-    SetUserDir(userDir_.path() + "/");
-    sys::UseVirtualClock();
-    g_app.noSleep = true;
-    ASSERT_TRUE(g_app.AttachDevice(&device_, true));
-    ASSERT_TRUE(g_input.Create(&events_));
-    g_app.windowActive = 1;
-    g_app.cursorInside = 1;
-    g_app.cursor = {400, 300};
-    ResetSystemData();
+  void BeforeInit() override {
     SetMusicVolume(kMusicVolumeTable[8]);
     SetEffectVolume(kEffectVolumeTable[8]);
     SetVoiceVolume(kEffectVolumeTable[8]);
-    adv_.DeviceRestore();
-    adv_.Init();
-    Frame();  // the title
+  }
+  void SetUp() override {
+    AdvScreen::SetUp();
     adv_.configReturnMode = CADV::MODE_TITLE;
     adv_.mode = CADV::MODE_CONFIG;
     Frame();
   }
-  void TearDown() override {
-    SetUserDir("");
-    adv_.DeviceLost();
-    static in::EventInput idle;
-    g_input.Create(&idle);
-    g_app.ReleaseDevice();
-    g_app.windowed = 1;
-    g_app.quitRequest = 0;
-    g_app.leftClick = g_app.rightClick = 0;
-    ResetSystemData();
-  }
 
  public:
-  int Frame() {
-    sys::AdvanceVirtualClock(16);
-    g_input.PollKeyboard();
-    const int result = adv_.Frame(16);
-    g_app.leftClick = g_app.rightClick = 0;
-    return result;
-  }
-  // Points at (x, y) for a frame, then clicks there; the result of the clicking frame.
-  int Click(int x, int y, bool right = false) {
-    g_app.cursor = {x, y};
-    Frame();
-    (right ? g_app.rightClick : g_app.leftClick) = 1;
-    return Frame();
-  }
-  void Tap(int code) {
-    events_.SetKey(code, true);
-    Frame();
-    events_.SetKey(code, false);
-    Frame();
-  }
   // The right button held down over a frame.
   void HoldRight() {
     events_.SetMouseButton(1, true);
@@ -86,11 +47,6 @@ class Config : public ::testing::Test {
 
  protected:
   std::filesystem::path SystemDat() const { return std::filesystem::path(userDir_.path()) / "system.dat"; }
-
-  testing_support::TempDir userDir_;
-  testing_support::FakeDevice device_;
-  in::EventInput events_;
-  CADV adv_;
 };
 
 // The middle of choice j of row r: the rows lie 64 pixels apart from y 64.

@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "script/cscript.h"
 #include "shell/capp.h"
+#include "adv_screen_fixture.h"
 #include "test_support.h"
 
 namespace {
@@ -100,51 +101,11 @@ TEST(GalleryLists, CgEntriesCountTheirSeenPicturesAndOpenByTheirFirst) {
 
 // --- the screens ---
 
-class Gallery : public ::testing::Test {
+class Gallery : public testing_support::AdvScreen {
  protected:
-  void SetUp() override {
-    SetUserDir(userDir_.path() + "/");
-    sys::UseVirtualClock();
-    g_app.noSleep = true;
-    ASSERT_TRUE(g_app.AttachDevice(&device_, true));
-    ASSERT_TRUE(g_input.Create(&events_));
-    g_app.windowActive = 1;
-    g_app.cursorInside = 1;
-    g_app.cursor = {400, 30};
-    ResetSystemData();
-    adv_.DeviceRestore();
-    adv_.Init();
-    Frame();  // the title (there is no opening movie here)
-  }
-  void TearDown() override {
-    SetUserDir("");
-    adv_.DeviceLost();
-    static in::EventInput idle;
-    g_input.Create(&idle);
-    g_app.ReleaseDevice();
-    g_app.leftClick = g_app.rightClick = 0;
-    ResetSystemData();
-  }
+  void BeforeInit() override { g_app.cursor = {400, 30}; }
 
-  void Frame() {
-    sys::AdvanceVirtualClock(16);
-    g_input.PollKeyboard();
-    adv_.Frame(16);
-    g_app.leftClick = g_app.rightClick = 0;
-  }
-  // Points at (x, y) for a frame, then clicks there.
-  void Click(int x, int y, bool right = false) {
-    g_app.cursor = {x, y};
-    Frame();
-    (right ? g_app.rightClick : g_app.leftClick) = 1;
-    Frame();
-  }
-  void Tap(int code) {
-    events_.SetKey(code, true);
-    Frame();
-    events_.SetKey(code, false);
-    Frame();
-  }
+ public:
   // The title opens the gallery of `state` (30, 40, 50, 60).
   void Open(int32_t state) {
     adv_.mode = CADV::MODE_TITLE;
@@ -169,10 +130,6 @@ class Gallery : public ::testing::Test {
   void ClickCell(int c) { Click(Cell(c).x, Cell(c).y); }
   void ClickPage(int k) { Click(PageButton(k).x, PageButton(k).y); }
 
-  testing_support::TempDir userDir_;
-  testing_support::FakeDevice device_;
-  in::EventInput events_;
-  CADV adv_;
 };
 
 constexpr int kPrevious = 280, kPlay = 350, kStop = 450, kNext = 510, kControlsY = 560;
