@@ -7,8 +7,8 @@
 
 #include "adv/configimages.h"
 #include "adv/saveloadimages.h"
+#include "canvastext.h"
 #include "paint.h"
-#include "platform/encoding.h"
 #include "platform/font.h"
 
 namespace demo {
@@ -46,25 +46,6 @@ std::vector<uint8_t> DrawBackground() {
 }
 
 // ---- Text ---------------------------------------------------------------------------------
-
-// Draws one character with its ink centred on (cx, cy); false when no face has it.
-bool DrawChar(Canvas& c, font::Face& face, char32_t ch, float cx, float cy, Colour ink) {
-  font::Glyph g;
-  if (!face.Render(ch, g) || g.width == 0) return false;
-  const int x0 = static_cast<int>(std::lround(cx - static_cast<float>(g.width) / 2));
-  const int y0 = static_cast<int>(std::lround(cy - static_cast<float>(g.rows) / 2));
-  for (int y = 0; y < g.rows; ++y) {
-    for (int x = 0; x < g.width; ++x) {
-      c.Over(x0 + x, y0 + y, ink, static_cast<float>(g.coverage[static_cast<std::size_t>(y) * g.width + x]) / 255.0f);
-    }
-  }
-  return true;
-}
-
-std::unique_ptr<font::Face> Gothic(int height) {
-  const auto name = enc::Utf8ToCp932("ＭＳ Ｐゴシック");
-  return name ? font::Face::Open(*name, height, font::kWeightBold, false) : nullptr;
-}
 
 // ---- Parts --------------------------------------------------------------------------------
 
@@ -184,16 +165,9 @@ std::vector<uint8_t> DrawSaveLoadBackground(std::u32string_view title, Colour ac
   });
   Glow(c, 620, 80, 520, accent, 0.25f);
   Fill(c, Rect(40, 112, 760, 114), Linear({40, 0}, Alpha(kGold, 0.0f), {400, 0}, kGold), 1.0f);
-  auto face = Gothic(-40);
-  if (!face) {
+  if (!DrawScreenTitle(c, title, kCream, Alpha(kInk, 0.9f))) {
     std::fprintf(stderr, "demobuild: save/load background: no font face\n");
     return {};
-  }
-  float x = 72;
-  for (char32_t ch : title) {
-    DrawChar(c, *face, ch, x + 2, 74, Alpha(kInk, 0.9f));
-    DrawChar(c, *face, ch, x, 72, kCream);
-    x += 46;
   }
   return EncodeCanvas(c, true);
 }

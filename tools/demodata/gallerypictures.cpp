@@ -8,10 +8,9 @@
 
 #include "adv/galleryimages.h"
 #include "output.h"
+#include "canvastext.h"
 #include "paint.h"
-#include "platform/encoding.h"
 #include "platform/file.h"
-#include "platform/font.h"
 #include "platform/png.h"
 
 namespace demo {
@@ -23,24 +22,6 @@ constexpr Colour kNight = Hex(0x0E1230);
 constexpr Colour kDeep = Hex(0x05060F);
 constexpr Colour kSilver = Hex(0xD8E0FF);
 constexpr Colour kInk = Hex(0x06070C);
-
-std::unique_ptr<font::Face> Gothic(int height) {
-  const auto name = enc::Utf8ToCp932("ＭＳ Ｐゴシック");
-  return name ? font::Face::Open(*name, height, font::kWeightBold, false) : nullptr;
-}
-
-bool DrawChar(Canvas& c, font::Face& face, char32_t ch, float cx, float cy, Colour ink) {
-  font::Glyph g;
-  if (!face.Render(ch, g) || g.width == 0) return false;
-  const int x0 = static_cast<int>(std::lround(cx - static_cast<float>(g.width) / 2));
-  const int y0 = static_cast<int>(std::lround(cy - static_cast<float>(g.rows) / 2));
-  for (int y = 0; y < g.rows; ++y) {
-    for (int x = 0; x < g.width; ++x) {
-      c.Over(x0 + x, y0 + y, ink, static_cast<float>(g.coverage[static_cast<std::size_t>(y) * g.width + x]) / 255.0f);
-    }
-  }
-  return true;
-}
 
 // ---- Backgrounds ----------------------------------------------------------------------------
 
@@ -57,16 +38,9 @@ std::vector<uint8_t> Background(std::u32string_view title, Colour accent, uint32
   });
   Glow(c, 640, 70, 480, accent, 0.28f);
   Fill(c, Rect(40, 112, 760, 114), Linear({40, 0}, Alpha(accent, 0.0f), {400, 0}, accent));
-  auto face = Gothic(-40);
-  if (!face) {
+  if (!DrawScreenTitle(c, title, kSilver, Alpha(kInk, 0.9f))) {
     std::fprintf(stderr, "demobuild: gallery background: no font face\n");
     return {};
-  }
-  float x = 72;
-  for (char32_t ch : title) {
-    DrawChar(c, *face, ch, x + 2, 74, Alpha(kInk, 0.9f));
-    DrawChar(c, *face, ch, x, 72, kSilver);
-    x += 46;
   }
   return EncodeCanvas(c, true);
 }
