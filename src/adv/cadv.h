@@ -223,7 +223,8 @@ class CADV final : public CINTERPRETER {
   void MOVIEMODE_Flip();
   // A thumbnail's script, from a fresh story; it comes back to `fromOrigin`'s gallery.
   void StartGalleryScript(const char* path, int32_t fromOrigin);
-  // From any gallery back to the title (its music starts again when none plays).
+  // From any gallery back to the title with the cancel sound (the title's music starts again
+  // when none plays).
   void GalleryToTitle();
   // A gallery's clicks: cancel goes back to the title (false); true when a click or decide
   // should act on what is hovered.

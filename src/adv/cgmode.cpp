@@ -90,6 +90,7 @@ void CADV::DrawReturnButton(bool lit) {
 }
 
 void CADV::GalleryToTitle() {
+  g_seSystem[sysimg::kSoundCancel].Play(false);
   StopGalleryMovie();
   mode = MODE_TITLE;
   // The title restarts its music when none plays; a story begun there fades in from state 20.
@@ -100,7 +101,6 @@ void CADV::GalleryToTitle() {
 
 bool CADV::GalleryClicked() {
   if (CheckClick(1, nullptr)) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
     GalleryToTitle();
     return false;
   }
@@ -190,7 +190,6 @@ void CADV::CGMODE_Proc() {
       g_seSystem[sysimg::kSoundOk].Play(false);
       break;
     case 3:
-      g_seSystem[sysimg::kSoundCancel].Play(false);
       GalleryToTitle();
       break;
     default: break;

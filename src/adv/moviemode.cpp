@@ -61,7 +61,6 @@ void CADV::MOVIEMODE_Proc() {
   galleryHovered_ = HoverPlayerControls(mvButton, mvAction);
   if (!GalleryClicked()) return;
   if (mvAction == 3) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
     GalleryToTitle();
     return;
   }

@@ -78,7 +78,6 @@ void CADV::OMOIDEMODE_Proc() {
       g_seSystem[sysimg::kSoundOk].Play(false);
       break;
     case 3:
-      g_seSystem[sysimg::kSoundCancel].Play(false);
       GalleryToTitle();
       break;
     default: break;

@@ -86,7 +86,6 @@ void CADV::SOUNDMODE_Proc() {
   const bool cancelled = CheckClick(1, nullptr);
   if (!cancelled && !CheckClick(0, galleryHovered_ ? &kClickAnywhere : &kButtonsOnly)) return;
   if (cancelled || sndAction == 3) {
-    g_seSystem[sysimg::kSoundCancel].Play(false);
     g_bgm.Stop();
     GalleryToTitle();
     return;
