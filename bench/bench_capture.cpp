@@ -199,7 +199,7 @@ BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
 
 gfx::Device* HeadlessDevice() {
   static std::unique_ptr<sys::Window> window = sys::Window::Create("bench", sys::VideoOptions{.headless = true});
-  return window ? &window->Device() : nullptr;
+  return window ? &window->DrawingDevice() : nullptr;
 }
 
 // The same redraw on the OpenGL renderer, waiting for Mesa to finish it.

@@ -117,7 +117,7 @@ Headless& TheWindow() {
   static Headless h;
   static const bool made = [] {
     h.window = sys::Window::Create("bench", sys::VideoOptions{.headless = true});
-    if (h.window) h.device = &h.window->Device();
+    if (h.window) h.device = &h.window->DrawingDevice();  // draws every frame, repeats too
     return h.device != nullptr;
   }();
   (void)made;

@@ -13,6 +13,9 @@
 namespace in {
 class EventInput;
 }
+namespace gfx {
+class SdlDevice;
+}
 
 namespace sys {
 
@@ -42,8 +45,10 @@ class Window {
   bool CreateDevice();
   bool HasDevice() const;
 
-  // Only after a device exists.
+  // Only after a device exists. The engine's device leaves out frames identical to the one
+  // shown; DrawingDevice, underneath it, draws every frame (for tests and benchmarks of the renderer).
   gfx::Device& Device();
+  gfx::SdlDevice& DrawingDevice();
   bool Headless() const;
   // The SDL render driver in use ("opengl", "opengles2" or "software"), for the log.
   std::string RendererName() const;

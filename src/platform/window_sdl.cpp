@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/encoding.h"
 #include "platform/gfx_sdl.h"
+#include "platform/gfx_skiprepeats.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -112,6 +113,8 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<gfx::SdlDevice> device;
+  // What the engine draws with: the device above, leaving out frames that repeat the last.
+  std::unique_ptr<gfx::SkipRepeatsDevice> front;
   bool headless = false;
   bool vsync = true;
   bool fullscreen = false;
@@ -136,6 +139,7 @@ struct Window::Impl {
       SDL_SetCursor(SDL_GetDefaultCursor());
       SDL_FreeCursor(cursor);
     }
+    front.reset();
     device.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) {
@@ -158,8 +162,10 @@ struct Window::Impl {
         drawableH = windowH;
       }
     }
+    const gfx::Rect was = box;
     box = gfx::LetterboxRect(drawableW, drawableH);
     if (device) device->SetOutputSize(drawableW, drawableH);
+    if (front && (was.x != box.x || was.y != box.y || was.w != box.w || was.h != box.h)) front->ForceNextPresent();
   }
 
   // A mouse position in window units on the 800 × 600 screen.
@@ -248,6 +254,7 @@ bool Window::CreateDevice() {
     w.renderer = nullptr;
     return false;
   }
+  w.front = std::make_unique<gfx::SkipRepeatsDevice>(*w.device);
   w.UpdateOutput();
   // Vsync paces the frames where it works; the limiter holds the rate where it is missing or ignored.
   w.UpdateFrameRate();
@@ -256,7 +263,8 @@ bool Window::CreateDevice() {
 }
 
 bool Window::HasDevice() const { return impl_->device != nullptr; }
-gfx::Device& Window::Device() { return *impl_->device; }
+gfx::Device& Window::Device() { return *impl_->front; }
+gfx::SdlDevice& Window::DrawingDevice() { return *impl_->device; }
 bool Window::Headless() const { return impl_->headless; }
 
 std::string Window::RendererName() const { return impl_->device ? impl_->device->DriverName() : ""; }
@@ -270,6 +278,7 @@ bool Window::SetFullscreen(bool fullscreen) {
   }
   if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   impl_->fullscreen = fullscreen;
+  if (impl_->front) impl_->front->ForceNextPresent();
   if (!fullscreen) {
     SDL_SetWindowSize(impl_->window, gfx::kScreenWidth, gfx::kScreenHeight);
     SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -349,6 +358,16 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             w.UpdateFrameRate();
+            if (w.front) w.front->ForceNextPresent();
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+            // What the window showed may be gone: the next frame is drawn even if it repeats.
+            if (w.front) w.front->ForceNextPresent();
             break;
           default:
             break;
@@ -396,10 +415,12 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
         break;
       case SDL_RENDER_TARGETS_RESET:
         w.device->OnTargetsReset();
+        if (w.front) w.front->ForceNextPresent();
         events.deviceReset = true;
         break;
       case SDL_RENDER_DEVICE_RESET:
         w.device->OnDeviceReset();
+        if (w.front) w.front->ForceNextPresent();
         events.deviceReset = true;
         break;
       case SDL_AUDIODEVICEREMOVED:

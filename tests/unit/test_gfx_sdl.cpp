@@ -78,7 +78,7 @@ class GfxSdl : public ::testing::Test {
   }
   void TearDown() override { window_.reset(); }
 
-  gfx::SdlDevice& dev() { return static_cast<gfx::SdlDevice&>(window_->Device()); }
+  gfx::SdlDevice& dev() { return window_->DrawingDevice(); }
 
   // A managed texture filled by `pixel(x, y)`, written in the format's own pixel size.
   TextureId MakeTexture(int w, int h, Format format, const std::function<uint32_t(int, int)>& pixel) {

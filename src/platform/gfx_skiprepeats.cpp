@@ -1,0 +1,178 @@
+#include "platform/gfx_skiprepeats.h"
+
+#include <cstring>
+#include <utility>
+
+namespace gfx {
+
+static_assert(sizeof(Vertex) == 32 && sizeof(uint32_t) * 2 == 8, "frames are compared byte for byte: no padding");
+
+bool SkipRepeatsDevice::Frame::SameAs(const Frame& other) const {
+  return commands.size() == other.commands.size() && vertices.size() == other.vertices.size() &&
+         std::memcmp(commands.data(), other.commands.data(), commands.size() * sizeof(Command)) == 0 &&
+         std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+}
+
+SkipRepeatsDevice::SkipRepeatsDevice(Device& inner) : inner_(inner) { StartFrame(); }
+
+void SkipRepeatsDevice::StartFrame() {
+  current_.Clear();
+  holdsQuads_ = false;
+  passThrough_ = target_ != kNoTexture;
+  if (passThrough_) return;
+  Record(Op::kTexture, texture_);
+  Record(Op::kBlend, static_cast<uint32_t>(blend_));
+  Record(Op::kFilter, linear_ ? 1u : 0u);
+}
+
+void SkipRepeatsDevice::Release() {
+  if (passThrough_) return;
+  passThrough_ = true;
+  holdsQuads_ = false;
+  const Vertex* v = current_.vertices.data();
+  for (const Command& c : current_.commands) {
+    switch (c.op) {
+      case Op::kTexture: inner_.SetTexture(c.value); break;
+      case Op::kBlend: inner_.SetBlendMode(static_cast<BlendMode>(c.value)); break;
+      case Op::kFilter: inner_.SetLinearFilter(c.value != 0); break;
+      case Op::kQuad:
+        inner_.DrawQuad(v);
+        v += 4;
+        break;
+      case Op::kClear: inner_.Clear(c.value); break;
+      case Op::kBeginScene: inner_.BeginScene(); break;
+      case Op::kEndScene: inner_.EndScene(); break;
+    }
+  }
+}
+
+Result SkipRepeatsDevice::Reset() {
+  // What is held would draw with textures the reset re-makes; the device underneath drops its own too.
+  lastShown_ = false;
+  changed_ = true;
+  const Result result = inner_.Reset();
+  StartFrame();
+  return result;
+}
+
+Result SkipRepeatsDevice::CreateTexture(int width, int height, Format format, TextureId* out) {
+  const Result result = inner_.CreateTexture(width, height, format, out);
+  if (!Failed(result) && out) textures_[*out] = false;
+  return result;
+}
+
+Result SkipRepeatsDevice::CreateDynamicTexture(int width, int height, Format format, TextureId* out) {
+  const Result result = inner_.CreateDynamicTexture(width, height, format, out);
+  if (!Failed(result) && out) textures_[*out] = false;
+  return result;
+}
+
+Result SkipRepeatsDevice::CreateRenderTarget(int width, int height, TextureId* out) {
+  const Result result = inner_.CreateRenderTarget(width, height, out);
+  if (!Failed(result) && out) textures_[*out] = true;
+  return result;
+}
+
+void SkipRepeatsDevice::ReleaseTexture(TextureId texture) {
+  if (holdsQuads_) Release();  // the held quads may draw with it
+  inner_.ReleaseTexture(texture);
+  if (textures_.erase(texture) == 0) return;
+  changed_ = true;
+  if (texture == texture_) textureValid_ = false;
+  if (texture == target_) target_ = kNoTexture;  // drawing goes back to the back buffer
+}
+
+Result SkipRepeatsDevice::LockRect(TextureId texture, const Rect* rect, void** bits, int* pitch) {
+  return inner_.LockRect(texture, rect, bits, pitch);
+}
+
+Result SkipRepeatsDevice::UnlockRect(TextureId texture) {
+  if (holdsQuads_) Release();  // quads held before the lock see the old contents
+  const Result result = inner_.UnlockRect(texture);
+  if (!Failed(result)) changed_ = true;
+  return result;
+}
+
+Result SkipRepeatsDevice::SetRenderTarget(TextureId target) {
+  if (target != kNoTexture) {
+    const auto it = textures_.find(target);
+    if (it == textures_.end() || !it->second) return kErrInvalidCall;
+  }
+  if (target == target_) return kOk;
+  Release();  // frames that draw into a texture are not compared: drawn again they could differ
+  const Result result = inner_.SetRenderTarget(target);
+  if (!Failed(result)) target_ = target;
+  return result;
+}
+
+void SkipRepeatsDevice::SetTexture(TextureId texture) {
+  texture_ = texture;
+  textureValid_ = texture == kNoTexture || textures_.count(texture) != 0;
+  if (texture != kNoTexture && textureValid_) ++textureBinds_;
+  if (Recording()) Record(Op::kTexture, texture);
+  else inner_.SetTexture(texture);
+}
+
+void SkipRepeatsDevice::SetBlendMode(BlendMode mode) {
+  if (static_cast<unsigned>(mode) > static_cast<unsigned>(BlendMode::kAdd)) return;
+  blend_ = mode;
+  if (Recording()) Record(Op::kBlend, static_cast<uint32_t>(mode));
+  else inner_.SetBlendMode(mode);
+}
+
+void SkipRepeatsDevice::SetLinearFilter(bool linear) {
+  linear_ = linear;
+  if (Recording()) Record(Op::kFilter, linear ? 1u : 0u);
+  else inner_.SetLinearFilter(linear);
+}
+
+Result SkipRepeatsDevice::DrawQuad(const Vertex vertices[4]) {
+  if (!Recording()) return inner_.DrawQuad(vertices);
+  if (!vertices || !textureValid_) return kErrInvalidCall;
+  Record(Op::kQuad, 0);
+  current_.vertices.insert(current_.vertices.end(), vertices, vertices + 4);
+  holdsQuads_ = true;
+  return kOk;
+}
+
+Result SkipRepeatsDevice::Clear(uint32_t argb) {
+  if (!Recording()) return inner_.Clear(argb);
+  Record(Op::kClear, argb);
+  return kOk;
+}
+
+Result SkipRepeatsDevice::BeginScene() {
+  if (!Recording()) return inner_.BeginScene();
+  Record(Op::kBeginScene, 0);
+  return kOk;
+}
+
+Result SkipRepeatsDevice::EndScene() {
+  if (!Recording()) return inner_.EndScene();
+  Record(Op::kEndScene, 0);
+  return kOk;
+}
+
+Result SkipRepeatsDevice::Present() {
+  const bool recorded = Recording();
+  if (recorded && !changed_ && lastShown_ && current_.SameAs(last_) &&
+      inner_.TestCooperativeLevel() == DeviceState::kUsable) {
+    ++skipped_;
+    StartFrame();
+    return kOk;
+  }
+  Release();
+  const Result result = inner_.Present();
+  lastShown_ = recorded && !Failed(result);
+  if (lastShown_) std::swap(last_, current_);
+  changed_ = Failed(result);
+  StartFrame();
+  return result;
+}
+
+bool SkipRepeatsDevice::ReadBackBuffer(uint32_t* pixels) {
+  Release();
+  return inner_.ReadBackBuffer(pixels);
+}
+
+}  // namespace gfx

@@ -1,0 +1,99 @@
+// A device in front of another that holds a frame's drawing back until Present and leaves out a
+// frame identical to the one last shown: same commands, same vertices, no texture changed in
+// between. A still screen then costs the engine's own drawing calls and nothing of the renderer
+// or the display; the pictures are unchanged, as the window keeps showing the last frame.
+//
+// A frame is recorded only while it draws into the back buffer. Drawing into a render target,
+// reading the back buffer, or changing or releasing a texture while quads are held sends what is
+// held to the device underneath, in order, and the rest of the frame goes straight through.
+// Main thread only, like the device underneath.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx.h"
+
+namespace gfx {
+
+class SkipRepeatsDevice final : public Device {
+ public:
+  // `inner` must outlive this device.
+  explicit SkipRepeatsDevice(Device& inner);
+  SkipRepeatsDevice(const SkipRepeatsDevice&) = delete;
+  SkipRepeatsDevice& operator=(const SkipRepeatsDevice&) = delete;
+
+  // The next Present shows its frame even when it repeats the last one: the window was
+  // uncovered, resized or switched, and what it shows may be gone.
+  void ForceNextPresent() { changed_ = true; }
+  // Frames left out so far.
+  uint64_t SkippedFrames() const { return skipped_; }
+
+  DeviceState TestCooperativeLevel() override { return inner_.TestCooperativeLevel(); }
+  Result Reset() override;
+
+  Result CreateTexture(int width, int height, Format format, TextureId* out) override;
+  Result CreateDynamicTexture(int width, int height, Format format, TextureId* out) override;
+  Result CreateRenderTarget(int width, int height, TextureId* out) override;
+  void ReleaseTexture(TextureId texture) override;
+  Result LockRect(TextureId texture, const Rect* rect, void** bits, int* pitch) override;
+  Result UnlockRect(TextureId texture) override;
+
+  Result SetRenderTarget(TextureId target) override;
+  void SetTexture(TextureId texture) override;
+  void SetBlendMode(BlendMode mode) override;
+  void SetLinearFilter(bool linear) override;
+  Result DrawQuad(const Vertex vertices[4]) override;
+
+  Result Clear(uint32_t argb) override;
+  Result BeginScene() override;
+  Result EndScene() override;
+  Result Present() override;
+  bool ReadBackBuffer(uint32_t* pixels) override;
+
+  uint64_t TextureBinds() const override { return textureBinds_; }
+
+ private:
+  enum class Op : uint32_t { kTexture, kBlend, kFilter, kQuad, kClear, kBeginScene, kEndScene };
+  struct Command {
+    Op op;
+    uint32_t value;  // texture id, blend mode, filter, clear colour; quads take the next four vertices
+  };
+  // One frame's drawing, in order. Cleared, not freed, between frames.
+  struct Frame {
+    std::vector<Command> commands;
+    std::vector<Vertex> vertices;
+    bool SameAs(const Frame& other) const;
+    void Clear() {
+      commands.clear();
+      vertices.clear();
+    }
+  };
+
+  // A new frame begins with the state the last one left, so that equal commands mean equal pictures.
+  void StartFrame();
+  void Record(Op op, uint32_t value) { current_.commands.push_back({op, value}); }
+  // Sends what is held to the device underneath; the rest of the frame goes straight there.
+  void Release();
+  bool Recording() const { return !passThrough_; }
+
+  Device& inner_;
+  Frame current_, last_;
+  bool lastShown_ = false;    // last_ holds the frame on the screen
+  bool passThrough_ = false;  // this frame is not recorded
+  bool holdsQuads_ = false;   // current_ has quads the device underneath has not had
+  bool changed_ = true;       // a texture or the window changed since the last frame shown
+  // The state as the engine set it; the device underneath may lag behind while a frame is held.
+  TextureId texture_ = kNoTexture;
+  bool textureValid_ = true;
+  TextureId target_ = kNoTexture;
+  BlendMode blend_ = BlendMode::kAlpha;
+  bool linear_ = true;
+  // Live textures, true for render targets: what SetTexture and SetRenderTarget may name.
+  std::unordered_map<TextureId, bool> textures_;
+  uint64_t textureBinds_ = 0;
+  uint64_t skipped_ = 0;
+};
+
+}  // namespace gfx
