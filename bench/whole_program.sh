@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-program figures of the built game, each the median of several runs:
-#   startup   start-up to the title's first frame, the opening skipped (wall and CPU seconds, peak memory)
+#   startup   start-up to the title's first frame, the opening skipped (wall and CPU seconds, peak memory,
+#             and the time the first frame's screenshot was written)
 #   story     the demo story from the title to its end, headless, skip held (wall, CPU, peak memory)
 #   still     CPU per thread at a still message with the click-wait mark in a real window on a
 #             virtual X server (needs xvfb-run; openbox is used when installed)
@@ -58,7 +59,21 @@ measure() {
 for w in "${what[@]}"; do
   case $w in
     startup)
-      measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" ;;
+      measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt"
+      # The same run up to the title's first frame alone, without the shutdown: the time its
+      # screenshot was written.
+      for ((i = 0; i < runs; ++i)); do
+        rm -rf "$scratch/user" "$scratch/title.png" && mkdir "$scratch/user"
+        start=$(date +%s.%N)
+        "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" \
+          --shot "3:$scratch/title.png" --user-dir "$scratch/user" >/dev/null 2>&1
+        [ -f "$scratch/title.png" ] && echo "$(stat -c %.9Y "$scratch/title.png") $start"
+      done | awk '
+        { t[NR] = $1 - $2 }
+        END {
+          for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
+          if (NR) printf "startup  median of %d: the title'"'"'s first frame written %.3f s after the start\n", NR, NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+        }' ;;
     stage)
       # A copy of the game whose story starts the stage at once.
       cp -r "$game" "$scratch/stagegame"
