@@ -5,12 +5,14 @@
 #   story     the demo story from the title to its end, headless, skip held (wall, CPU, peak memory)
 #   still     CPU per thread at a still message with the click-wait mark in a real window on a
 #             virtual X server (needs xvfb-run; openbox is used when installed)
+#   floor     the least any run costs before its first frame: the headless window and graphics
+#             device with the program's libraries loaded, one texture drawn and shown, no game data
 #   stage     48 s of the capture game's first round (3,000 frames of 16 ms) under random input,
 #             headless: wall, CPU and how many times faster than real time it ran
 #
-#   bench/whole_program.sh [--build DIR] [--runs N] [startup] [story] [still] [stage]
+#   bench/whole_program.sh [--build DIR] [--runs N] [startup] [floor] [story] [still] [stage]
 #
-# DIR is the build folder (default build); with no figure named, all four are taken. Runs use a
+# DIR is the build folder (default build); with no figure named, all of them are taken. Runs use a
 # scratch user folder, so the game folder's settings and progress are left alone.
 set -u
 build=build runs=5 what=()
@@ -18,11 +20,11 @@ while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    startup|story|still|stage) what+=("$1"); shift ;;
-    *) echo "usage: $0 [--build DIR] [--runs N] [startup] [story] [still] [stage]" >&2; exit 2 ;;
+    startup|floor|story|still|stage) what+=("$1"); shift ;;
+    *) echo "usage: $0 [--build DIR] [--runs N] [startup] [floor] [story] [still] [stage]" >&2; exit 2 ;;
   esac
 done
-[ ${#what[@]} -gt 0 ] || what=(startup story still stage)
+[ ${#what[@]} -gt 0 ] || what=(startup floor story still stage)
 bin=$(realpath "$build/bin/velkor") game=$(realpath "$build/game")
 [ -x "$bin" ] && [ -f "$game/system.pkd" ] || { echo "$0: build $build first (bin/velkor and game/)" >&2; exit 2; }
 scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
@@ -74,6 +76,8 @@ for w in "${what[@]}"; do
           for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
           if (NR) printf "startup  median of %d: the title'"'"'s first frame written %.3f s after the start\n", NR, NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
         }' ;;
+    floor)
+      measure floor "$(dirname "$bin")/first_frame" ;;
     stage)
       # A copy of the game whose story starts the stage at once.
       cp -r "$game" "$scratch/stagegame"
