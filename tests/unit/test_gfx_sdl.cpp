@@ -538,7 +538,9 @@ TEST_F(GfxSdl, JoinedTileRowsDrawExactlyAsSeparateTiles) {
     for (std::size_t i = 0; i < joined.size(); ++i) differing += joined[i] != separate[i];
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(taken, 207u);
-    if (c.drawn) EXPECT_EQ(drawn, c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(drawn, c.drawn);
+    }
   }
   dev().ReleaseTexture(page);
 }
