@@ -15,6 +15,7 @@
 #include "media/pkdformat.h"
 #include "null_device.h"
 #include "platform/gfx_sdl.h"
+#include "platform/gfx_skiprepeats.h"
 #include "platform/png.h"
 #include "platform/window.h"
 #include "script/cstage.h"
@@ -106,6 +107,39 @@ void BM_HeaviestSceneEngineCpu(benchmark::State& state) {
       static_cast<double>(device.Quads() - before) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_HeaviestSceneEngineCpu)->Unit(benchmark::kMicrosecond);
+
+// The same scene through the window's device, which holds a frame until it is shown and leaves
+// out repeats. Argument 0: every frame repeats the last (left out after the comparison).
+// Argument 1: every frame differs from the last in its final quad, the worst case for the
+// comparison, and is then handed on whole.
+void BM_HeaviestSceneHeldFrames(benchmark::State& state) {
+  NullDevice inner;
+  gfx::SkipRepeatsDevice device(inner);
+  CSTAGE stage;
+  CSPRITE::ForgetBoundTexture();
+  if (!MakeScene(stage, &device)) {
+    state.SkipWithError("scene not made");
+    return;
+  }
+  const bool differ = state.range(0) != 0;
+  uint32_t colour = 0xFF000000u;
+  for (auto _ : state) {
+    device.BeginScene();
+    device.Clear(0xFF000000u);
+    DrawScene(stage);
+    if (differ) colour ^= 1;
+    const gfx::Vertex last[4] = {{0, 0, 0, 1, colour, 0, 0, 0}, {1, 0, 0, 1, colour, 0, 1, 0},
+                                 {0, 1, 0, 1, colour, 0, 0, 1}, {1, 1, 0, 1, colour, 0, 1, 1}};
+    device.SetTexture(gfx::kNoTexture);
+    device.DrawQuad(last);
+    device.EndScene();
+    device.Present();
+    benchmark::DoNotOptimize(inner.Sink());
+  }
+  state.counters["left_out"] =
+      static_cast<double>(device.SkippedFrames()) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_HeaviestSceneHeldFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 struct Headless {
   std::unique_ptr<sys::Window> window;
