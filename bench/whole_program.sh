@@ -40,13 +40,15 @@ printf '2 tap X\n' > "$scratch/title.txt"
 # Into the story; the second message waits for a click after its first line, Mina on the stage.
 printf '2 tap X\n4 tap RETURN\n300 tap RETURN\n' > "$scratch/still.txt"
 
-# Runs "$@" $runs times (a fresh user folder each) and prints the medians of wall and CPU
-# seconds and of the peak resident memory.
+# Runs "$@" $runs times (a fresh user folder each, unless keep_user is set: then the folder of
+# the run before, settings written) and prints the medians of wall and CPU seconds and of the
+# peak resident memory.
+keep_user=""
 measure() {
   local label=$1; shift
   local i
   for ((i = 0; i < runs; ++i)); do
-    rm -rf "$scratch/user" && mkdir "$scratch/user"
+    [ -n "$keep_user" ] && [ -d "$scratch/user" ] || { rm -rf "$scratch/user" && mkdir "$scratch/user"; }
     /usr/bin/time -o "$scratch/time" -f '%e %U %S %M' "$@" --user-dir "$scratch/user" >/dev/null 2>&1
     tail -1 "$scratch/time"
   done | awk -v label="$label" '
@@ -61,11 +63,17 @@ measure() {
 for w in "${what[@]}"; do
   case $w in
     startup)
+      # A start of an installed game: its settings file is there (the very first start also
+      # writes the defaults, safely, which costs a disk flush).
+      rm -rf "$scratch/user" && mkdir "$scratch/user"
+      "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" \
+        --user-dir "$scratch/user" >/dev/null 2>&1
+      keep_user=1
       measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt"
       # The same run up to the title's first frame alone, without the shutdown: the time its
       # screenshot was written.
       for ((i = 0; i < runs; ++i)); do
-        rm -rf "$scratch/user" "$scratch/title.png" && mkdir "$scratch/user"
+        rm -f "$scratch/title.png"
         start=$(date +%s.%N)
         "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" \
           --shot "3:$scratch/title.png" --user-dir "$scratch/user" >/dev/null 2>&1
@@ -75,7 +83,8 @@ for w in "${what[@]}"; do
         END {
           for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
           if (NR) printf "startup  median of %d: the title'"'"'s first frame written %.3f s after the start\n", NR, NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        }' ;;
+        }'
+      keep_user="" ;;
     floor)
       measure floor "$(dirname "$bin")/first_frame" ;;
     stage)
