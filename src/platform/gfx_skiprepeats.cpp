@@ -1,5 +1,6 @@
 #include "platform/gfx_skiprepeats.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -7,13 +8,27 @@ namespace gfx {
 
 static_assert(sizeof(Vertex) == 32 && sizeof(uint32_t) * 2 == 8, "frames are compared byte for byte: no padding");
 
-bool SkipRepeatsDevice::Frame::SameAs(const Frame& other) const {
-  return commands.size() == other.commands.size() && vertices.size() == other.vertices.size() &&
-         std::memcmp(commands.data(), other.commands.data(), commands.size() * sizeof(Command)) == 0 &&
-         std::memcmp(vertices.data(), other.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+SkipRepeatsDevice::Frame::Prefix SkipRepeatsDevice::Frame::CommonPrefix(const Frame& other) const {
+  Prefix p;
+  const std::size_t n = std::min(commands.size(), other.commands.size());
+  for (; p.commands < n; ++p.commands) {
+    const Command& a = commands[p.commands];
+    const Command& b = other.commands[p.commands];
+    if (a.op != b.op || a.value != b.value) break;
+    if (a.op == Op::kQuad) {
+      if (std::memcmp(&vertices[p.vertices], &other.vertices[p.vertices], 4 * sizeof(Vertex)) != 0) break;
+      p.vertices += 4;
+    }
+  }
+  p.whole = p.commands == commands.size() && p.commands == other.commands.size();
+  return p;
 }
 
 SkipRepeatsDevice::SkipRepeatsDevice(Device& inner) : inner_(inner) { StartFrame(); }
+
+SkipRepeatsDevice::~SkipRepeatsDevice() {
+  if (kept_ != kNoTexture) inner_.ReleaseTexture(kept_);
+}
 
 void SkipRepeatsDevice::StartFrame() {
   current_.Clear();
@@ -29,8 +44,13 @@ void SkipRepeatsDevice::Release() {
   if (passThrough_) return;
   passThrough_ = true;
   holdsQuads_ = false;
-  const Vertex* v = current_.vertices.data();
-  for (const Command& c : current_.commands) {
+  Replay(0, 0, current_.commands.size());
+}
+
+void SkipRepeatsDevice::Replay(std::size_t command, std::size_t vertex, std::size_t end) {
+  const Vertex* v = current_.vertices.data() + vertex;
+  for (std::size_t i = command; i < end; ++i) {
+    const Command& c = current_.commands[i];
     switch (c.op) {
       case Op::kTexture: inner_.SetTexture(c.value); break;
       case Op::kBlend: inner_.SetBlendMode(static_cast<BlendMode>(c.value)); break;
@@ -46,9 +66,66 @@ void SkipRepeatsDevice::Release() {
   }
 }
 
+bool SkipRepeatsDevice::SendFromKeptBeginning(const Frame::Prefix& common) {
+  const std::size_t commonQuads = common.vertices / 4;
+  const bool useKept = keptValid_ && keptCommands_ <= common.commands && commonQuads - keptVertices_ / 4 < kKeepQuads;
+  if (!useKept) {
+    keptValid_ = false;
+    if (commonQuads < kKeepQuads) return false;
+    if (kept_ == kNoTexture && Failed(inner_.CreateRenderTarget(kScreenWidth, kScreenHeight, &kept_))) {
+      kept_ = kNoTexture;
+      return false;
+    }
+    if (Failed(inner_.SetRenderTarget(kept_))) return false;
+    Replay(0, 0, common.commands);
+    if (Failed(inner_.SetRenderTarget(kNoTexture))) return false;
+    keptCommands_ = common.commands;
+    keptVertices_ = common.vertices;
+    keptValid_ = true;
+  }
+  // The state the skipped commands leave, and the scene they open.
+  uint32_t texture = kNoTexture, blend = static_cast<uint32_t>(BlendMode::kAlpha);
+  bool linear = true;
+  int scenes = 0;
+  for (std::size_t i = 0; i < keptCommands_; ++i) {
+    const Command& c = current_.commands[i];
+    switch (c.op) {
+      case Op::kTexture: texture = c.value; break;
+      case Op::kBlend: blend = c.value; break;
+      case Op::kFilter: linear = c.value != 0; break;
+      case Op::kBeginScene: ++scenes; break;
+      case Op::kEndScene: --scenes; break;
+      case Op::kQuad:
+      case Op::kClear: break;
+    }
+  }
+  if (useKept) {
+    for (; scenes > 0; --scenes) inner_.BeginScene();
+  }
+  // The kept beginning, texel for pixel.
+  constexpr float l = -0.5f, t = -0.5f, r = kScreenWidth - 0.5f, b = kScreenHeight - 0.5f;
+  const Vertex copy[4] = {{l, t, 0, 1, 0xFFFFFFFFu, 0, 0, 0},
+                          {r, t, 0, 1, 0xFFFFFFFFu, 0, 1, 0},
+                          {l, b, 0, 1, 0xFFFFFFFFu, 0, 0, 1},
+                          {r, b, 0, 1, 0xFFFFFFFFu, 0, 1, 1}};
+  inner_.SetTexture(kept_);
+  inner_.SetBlendMode(BlendMode::kAlpha);
+  inner_.SetLinearFilter(false);
+  inner_.DrawQuad(copy);
+  inner_.SetTexture(texture);
+  inner_.SetBlendMode(static_cast<BlendMode>(blend));
+  inner_.SetLinearFilter(linear);
+  Replay(keptCommands_, keptVertices_, current_.commands.size());
+  passThrough_ = true;
+  holdsQuads_ = false;
+  ++resumed_;
+  return true;
+}
+
 Result SkipRepeatsDevice::Reset() {
   // What is held would draw with textures the reset re-makes; the device underneath drops its own too.
   lastShown_ = false;
+  keptValid_ = false;
   changed_ = true;
   const Result result = inner_.Reset();
   StartFrame();
@@ -155,13 +232,15 @@ Result SkipRepeatsDevice::EndScene() {
 
 Result SkipRepeatsDevice::Present() {
   const bool recorded = Recording();
-  if (recorded && !changed_ && lastShown_ && current_.SameAs(last_) &&
-      inner_.TestCooperativeLevel() == DeviceState::kUsable) {
+  const bool comparable = recorded && !changed_ && lastShown_ && inner_.TestCooperativeLevel() == DeviceState::kUsable;
+  if (!comparable) keptValid_ = false;
+  const Frame::Prefix common = comparable ? current_.CommonPrefix(last_) : Frame::Prefix{};
+  if (comparable && common.whole) {
     ++skipped_;
     StartFrame();
     return kOk;
   }
-  Release();
+  if (!comparable || !SendFromKeptBeginning(common)) Release();
   const Result result = inner_.Present();
   lastShown_ = recorded && !Failed(result);
   if (lastShown_) std::swap(last_, current_);

@@ -3,12 +3,18 @@
 // between. A still screen then costs the engine's own drawing calls and nothing of the renderer
 // or the display; the pictures are unchanged, as the window keeps showing the last frame.
 //
+// A frame that begins as the last one did (a still scene under a blinking mark or text being
+// typed) starts from a copy of that beginning, kept in a render target of the device underneath,
+// and only the rest is drawn again. Render targets hold exactly what the back buffer would, and
+// the copy is pixel for pixel, so the pictures stay the same.
+//
 // A frame is recorded only while it draws into the back buffer. Drawing into a render target,
 // reading the back buffer, or changing or releasing a texture while quads are held sends what is
 // held to the device underneath, in order, and the rest of the frame goes straight through.
 // Main thread only, like the device underneath.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -21,14 +27,22 @@ class SkipRepeatsDevice final : public Device {
  public:
   // `inner` must outlive this device.
   explicit SkipRepeatsDevice(Device& inner);
+  ~SkipRepeatsDevice() override;
   SkipRepeatsDevice(const SkipRepeatsDevice&) = delete;
   SkipRepeatsDevice& operator=(const SkipRepeatsDevice&) = delete;
 
   // The next Present shows its frame even when it repeats the last one: the window was
   // uncovered, resized or switched, and what it shows may be gone.
-  void ForceNextPresent() { changed_ = true; }
-  // Frames left out so far.
+  void ForceNextPresent() {
+    changed_ = true;
+    keptValid_ = false;
+  }
+  // Frames left out so far, and frames drawn from a kept beginning.
   uint64_t SkippedFrames() const { return skipped_; }
+  uint64_t ResumedFrames() const { return resumed_; }
+
+  // A kept beginning is made when at least this many quads of a frame repeat the last one's.
+  static constexpr std::size_t kKeepQuads = 256;
 
   DeviceState TestCooperativeLevel() override { return inner_.TestCooperativeLevel(); }
   Result Reset() override;
@@ -64,7 +78,12 @@ class SkipRepeatsDevice final : public Device {
   struct Frame {
     std::vector<Command> commands;
     std::vector<Vertex> vertices;
-    bool SameAs(const Frame& other) const;
+    // How far two frames agree from their start.
+    struct Prefix {
+      std::size_t commands = 0, vertices = 0;
+      bool whole = false;  // the frames are the same
+    };
+    Prefix CommonPrefix(const Frame& other) const;
     void Clear() {
       commands.clear();
       vertices.clear();
@@ -76,6 +95,11 @@ class SkipRepeatsDevice final : public Device {
   void Record(Op op, uint32_t value) { current_.commands.push_back({op, value}); }
   // Sends what is held to the device underneath; the rest of the frame goes straight there.
   void Release();
+  // Sends commands [command, end) of what is held, vertices from `vertex` on.
+  void Replay(std::size_t command, std::size_t vertex, std::size_t end);
+  // Shows a frame that differs from the last one shown, starting from their common beginning
+  // when one is kept or worth keeping. True when it was sent that way.
+  bool SendFromKeptBeginning(const Frame::Prefix& common);
   bool Recording() const { return !passThrough_; }
 
   Device& inner_;
@@ -94,6 +118,12 @@ class SkipRepeatsDevice final : public Device {
   std::unordered_map<TextureId, bool> textures_;
   uint64_t textureBinds_ = 0;
   uint64_t skipped_ = 0;
+  uint64_t resumed_ = 0;
+  // The kept beginning: the back buffer after the first keptCommands_ commands (keptVertices_
+  // vertices) of the frame last shown.
+  TextureId kept_ = kNoTexture;
+  bool keptValid_ = false;
+  std::size_t keptCommands_ = 0, keptVertices_ = 0;
 };
 
 }  // namespace gfx

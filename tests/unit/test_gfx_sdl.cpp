@@ -15,6 +15,7 @@
 
 #include "platform/gfx.h"
 #include "platform/gfx_sdl.h"
+#include "platform/gfx_skiprepeats.h"
 #include "platform/window.h"
 #include "test_support.h"
 
@@ -80,13 +81,15 @@ class GfxSdl : public ::testing::Test {
 
   gfx::SdlDevice& dev() { return window_->DrawingDevice(); }
 
-  // A managed texture filled by `pixel(x, y)`, written in the format's own pixel size.
-  TextureId MakeTexture(int w, int h, Format format, const std::function<uint32_t(int, int)>& pixel) {
+  // A managed texture filled by `pixel(x, y)`, written in the format's own pixel size; made
+  // through `on` when given, else the drawing device.
+  TextureId MakeTexture(int w, int h, Format format, const std::function<uint32_t(int, int)>& pixel, gfx::Device* on = nullptr) {
+    gfx::Device& d = on ? *on : dev();
     TextureId id = gfx::kNoTexture;
-    EXPECT_EQ(dev().CreateTexture(w, h, format, &id), gfx::kOk);
+    EXPECT_EQ(d.CreateTexture(w, h, format, &id), gfx::kOk);
     void* bits = nullptr;
     int pitch = 0;
-    EXPECT_EQ(dev().LockRect(id, nullptr, &bits, &pitch), gfx::kOk);
+    EXPECT_EQ(d.LockRect(id, nullptr, &bits, &pitch), gfx::kOk);
     const int bpp = gfx::BytesPerPixel(format);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
@@ -99,7 +102,7 @@ class GfxSdl : public ::testing::Test {
         }
       }
     }
-    EXPECT_EQ(dev().UnlockRect(id), gfx::kOk);
+    EXPECT_EQ(d.UnlockRect(id), gfx::kOk);
     return id;
   }
 
@@ -468,6 +471,48 @@ TEST_F(GfxSdl, BatchedDrawingMatchesQuadByQuadDrawing) {
   EXPECT_EQ(batchedCalls, 7u);
   int differing = 0;
   for (std::size_t i = 0; i < batched.size(); ++i) differing += batched[i] != single[i];
+  EXPECT_EQ(differing, 0);
+}
+
+// The window's own device holds frames: one that begins as the last one shown did starts from a
+// kept copy of that beginning. What it shows must be what drawing the frame whole shows, bit for
+// bit, with every blend mode and both filters in the kept part and after it.
+TEST_F(GfxSdl, AFrameResumedFromAKeptBeginningLooksAsIfDrawnWhole) {
+  gfx::Device& front = window_->Device();
+  const TextureId a = MakeTexture(
+      32, 32, Format::ARGB8888, [](int x, int y) { return 0x80000000u | (x * 8) << 16 | (y * 8) << 8 | 0x40; }, &front);
+  const TextureId b = MakeTexture(16, 16, Format::XRGB8888, [](int x, int y) { return (x * 16) << 8 | (y * 16); }, &front);
+  auto scene = [&](gfx::Device& d, int frame) {
+    std::mt19937 rng(7);
+    d.BeginScene();
+    d.Clear(0xFF406080u);
+    const BlendMode modes[] = {BlendMode::kAlpha, BlendMode::kDarken, BlendMode::kAddAlpha, BlendMode::kAdd};
+    for (int i = 0; i < 400; ++i) {
+      d.SetTexture(i % 3 == 0 ? b : i % 3 == 1 ? a : gfx::kNoTexture);
+      d.SetBlendMode(modes[i / 100]);
+      d.SetLinearFilter(i % 7 != 0);
+      const float x = static_cast<float>(rng() % 700) + 0.25f * static_cast<float>(i % 4), y = static_cast<float>(rng() % 500);
+      const float w = 8.0f + static_cast<float>(rng() % 90), h = 8.0f + static_cast<float>(rng() % 90);
+      const Quad q = SpriteQuad(x, y, w, h, static_cast<uint32_t>(rng()) | 0x20000000u, 0.1f, 0.0f, 0.9f, 1.0f);
+      ASSERT_EQ(d.DrawQuad(q.v), gfx::kOk);
+    }
+    // The part that changes from frame to frame, drawn with the state the scene left.
+    const Quad mark = SpriteQuad(380.0f + static_cast<float>(frame), 280.0f, 40.0f, 40.0f, 0xC0FFFFFFu - static_cast<uint32_t>(frame));
+    ASSERT_EQ(d.DrawQuad(mark.v), gfx::kOk);
+    d.EndScene();
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    scene(front, frame);
+    ASSERT_EQ(front.Present(), gfx::kOk);
+  }
+  std::vector<uint32_t> resumed(static_cast<std::size_t>(kW) * kH);
+  ASSERT_TRUE(front.ReadBackBuffer(resumed.data()));
+  ASSERT_GE(static_cast<gfx::SkipRepeatsDevice&>(front).ResumedFrames(), 2u);
+
+  scene(dev(), 4);
+  const auto whole = Read();
+  int differing = 0;
+  for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != resumed[i];
   EXPECT_EQ(differing, 0);
 }
 

@@ -190,6 +190,64 @@ TEST_F(SkipRepeats, WhatIsHeldReachesTheDeviceInOrderBeforeAnUploadARenderTarget
   EXPECT_EQ(pixels[0], 0xFF123456u);
 }
 
+TEST_F(SkipRepeats, AFrameThatBeginsAsTheLastOneDidResumesFromAKeptCopyOfThatBeginning) {
+  const TextureId t = Texture();
+  constexpr int kScene = static_cast<int>(gfx::SkipRepeatsDevice::kKeepQuads) + 44;
+  // A still scene of 300 quads that leaves the additive blend set, then a blinking mark.
+  auto frame = [&](uint32_t mark, int changedQuad = -1) {
+    dev.BeginScene();
+    dev.Clear(0xFF000000u);
+    dev.SetTexture(t);
+    for (int i = 0; i < kScene; ++i) ASSERT_EQ(dev.DrawQuad(At(static_cast<float>(i), i == changedQuad ? 0xFF0000FFu : 0xFFFFFFFFu).v), gfx::kOk);
+    dev.SetBlendMode(BlendMode::kAdd);
+    ASSERT_EQ(dev.DrawQuad(At(900, mark).v), gfx::kOk);
+    dev.SetBlendMode(BlendMode::kAlpha);
+    dev.EndScene();
+    ASSERT_EQ(dev.Present(), gfx::kOk);
+  };
+  frame(0xFF000001u);
+  frame(0xFF000001u);  // settles the state it inherits
+  ASSERT_EQ(inner.quads.size(), 2u * (kScene + 1));
+
+  // The mark changes: the scene is drawn into a kept target, copied, and the mark drawn over it.
+  std::size_t before = inner.quads.size();
+  frame(0xFF000002u);
+  ASSERT_EQ(inner.quads.size(), before + kScene + 2);
+  const TextureId kept = inner.quads[before].target;
+  EXPECT_NE(kept, gfx::kNoTexture);
+  EXPECT_EQ(inner.quads[before + kScene - 1].target, kept);
+  const auto& copy = inner.quads[before + kScene];
+  EXPECT_EQ(copy.target, gfx::kNoTexture);
+  EXPECT_EQ(copy.texture, kept);
+  EXPECT_EQ(copy.vertices[0].x, -0.5f);
+  EXPECT_EQ(copy.vertices[3].x, gfx::kScreenWidth - 0.5f);
+  EXPECT_EQ(inner.quads.back().blend, BlendMode::kAdd) << "the mark keeps the state the scene left";
+  EXPECT_EQ(inner.quads.back().texture, t);
+
+  // Again: only the copy and the mark reach the device underneath, in one scene.
+  for (const uint32_t mark : {0xFF000001u, 0xFF000002u}) {
+    before = inner.quads.size();
+    const int scenes = inner.scenes;
+    frame(mark);
+    ASSERT_EQ(inner.quads.size(), before + 2);
+    EXPECT_EQ(inner.quads[before].texture, kept);
+    EXPECT_EQ(inner.quads[before + 1].vertices[0].diffuse, mark);
+    EXPECT_EQ(inner.scenes, scenes + 1);
+  }
+  EXPECT_EQ(dev.ResumedFrames(), 3u);
+
+  // A change early in the scene, or a texture changed since, draws the frame whole.
+  before = inner.quads.size();
+  frame(0xFF000001u, 10);
+  EXPECT_EQ(inner.quads.size(), before + kScene + 1);
+  frame(0xFF000002u, 10);  // kept anew from the changed scene
+  Upload(t);
+  before = inner.quads.size();
+  frame(0xFF000001u, 10);
+  EXPECT_EQ(inner.quads.size(), before + kScene + 1);
+  for (std::size_t i = before; i < inner.quads.size(); ++i) ASSERT_EQ(inner.quads[i].target, gfx::kNoTexture);
+}
+
 TEST_F(SkipRepeats, HeldCallsAnswerAsTheDeviceWould) {
   const TextureId t = Texture();
   TextureId target = gfx::kNoTexture;
