@@ -7,10 +7,12 @@
 #include FT_SYNTHESIS_H
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/encoding.h"
+#include "platform/file.h"
 
 namespace font {
 namespace {
@@ -151,8 +153,39 @@ bool FindFaceFor(Library& lib, char32_t cp, int weight, bool italic, Match& out)
   return found;
 }
 
+// Font files are read as FreeType asks for their parts rather than mapped whole: a Japanese face
+// is several megabytes, of which the game's text needs a small part.
+struct FaceFile {
+  fs::File file;
+  FT_StreamRec stream{};
+};
+
+unsigned long ReadFaceFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: non-zero is an error
+  const auto* f = static_cast<const FaceFile*>(stream->descriptor.pointer);
+  const int64_t n = f->file.ReadAt(static_cast<int64_t>(offset), buffer, static_cast<int64_t>(count));
+  return n > 0 ? static_cast<unsigned long>(n) : 0;
+}
+
+// Opens face `index` of a font file; null on failure.
+FT_Face OpenFace(FT_Library ft, const std::string& path, int index, std::unique_ptr<FaceFile>& file) {
+  file = std::make_unique<FaceFile>();
+  if (!file->file.Open(path)) return nullptr;
+  const int64_t size = file->file.Size();
+  if (size <= 0) return nullptr;
+  file->stream.size = static_cast<unsigned long>(size);
+  file->stream.descriptor.pointer = file.get();
+  file->stream.read = ReadFaceFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &file->stream;
+  FT_Face face = nullptr;
+  return FT_Open_Face(ft, &args, index, &face) == 0 ? face : nullptr;
+}
+
 struct SizedFace {
   FT_Face face = nullptr;
+  std::unique_ptr<FaceFile> source;  // outlives `face`
   std::string file;
   int index = 0;
   bool embolden = false;
@@ -183,8 +216,9 @@ struct Face::Impl {
     for (std::size_t i = 0; i < faces.size(); ++i)
       if (faces[i].file == m.file && faces[i].index == m.index) return static_cast<int>(i);
     if (!lib->ft || faces.size() >= 8) return -1;
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib->ft, m.file.c_str(), m.index, &face) != 0) return -1;
+    std::unique_ptr<FaceFile> source;
+    FT_Face face = OpenFace(lib->ft, m.file, m.index, source);
+    if (!face) return -1;
     FT_Size_RequestRec request{};
     const bool cell = height >= 0;
     request.type = cell ? FT_SIZE_REQUEST_TYPE_REAL_DIM : FT_SIZE_REQUEST_TYPE_NOMINAL;
@@ -195,6 +229,7 @@ struct Face::Impl {
     }
     SizedFace sized;
     sized.face = face;
+    sized.source = std::move(source);
     sized.file = m.file;
     sized.index = m.index;
     // Synthesised as the Windows font mapper does when the face has no such style.
@@ -204,7 +239,7 @@ struct Face::Impl {
       FT_Matrix shear{0x10000, 0x3000, 0, 0x10000};  // about 11 degrees
       FT_Set_Transform(face, &shear, nullptr);
     }
-    faces.push_back(sized);
+    faces.push_back(std::move(sized));
     return static_cast<int>(faces.size()) - 1;
   }
 

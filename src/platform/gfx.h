@@ -64,7 +64,8 @@ class Device {
   // render targets come back empty.
   virtual Result Reset() = 0;
 
-  // A managed texture: its contents survive a reset.
+  // A managed texture: its contents survive a reset (a device whose renderer never loses its
+  // textures need not keep a copy for that).
   virtual Result CreateTexture(int width, int height, Format format, TextureId* out) = 0;
   // A texture rewritten all the time (movie frames): no copy of it is kept in memory, so a lock
   // hands out a buffer of undefined contents that must be filled whole, and a reset brings it
@@ -75,8 +76,9 @@ class Device {
   // A render-target texture (XRGB8888); its contents are lost on a reset.
   virtual Result CreateRenderTarget(int width, int height, TextureId* out) = 0;
   virtual void ReleaseTexture(TextureId texture) = 0;
-  // Locks a rectangle of a managed texture (the whole texture when `rect` is null): `bits`
-  // points at the rectangle's top-left pixel, rows `pitch` bytes apart. Unlock uploads it.
+  // Locks a rectangle of a texture (the whole texture when `rect` is null) for writing: `bits`
+  // points at the rectangle's top-left pixel, rows `pitch` bytes apart, and the rectangle must
+  // be filled whole (what was there before is not necessarily in it). Unlock uploads it.
   virtual Result LockRect(TextureId texture, const Rect* rect, void** bits, int* pitch) = 0;
   virtual Result UnlockRect(TextureId texture) = 0;
 

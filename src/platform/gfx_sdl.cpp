@@ -16,8 +16,8 @@ constexpr uint32_t kGenerationMask = (1u << (32 - kIndexBits)) - 1;
 
 // Largest batch; more quads in a row with the same state are drawn in several calls.
 constexpr int kMaxQuads = 8192;
-// Textures larger than this are refused even when the renderer could make them: each managed
-// texture keeps a copy in memory.
+// Textures larger than this are refused even when the renderer could make them (a managed
+// texture may keep a copy in memory).
 constexpr int kTextureSizeLimit = 8192;
 
 uint32_t SdlFormat(Format format) {
@@ -71,8 +71,10 @@ struct SdlDevice::Texture {
   int width = 0, height = 0;
   Format format = Format::ARGB8888;
   bool target = false;
-  std::vector<uint8_t> shadow;  // managed textures: the contents, re-uploaded after a reset
-  bool dynamic = false;         // no shadow: locks go through the device's lock buffer
+  // Managed textures on a renderer that can lose them: the contents, uploaded again after a
+  // reset. Without it, locks go through the device's lock buffer.
+  std::vector<uint8_t> copy;
+  bool dynamic = false;
   int pitch = 0;
   bool locked = false;
   Rect lockRect;
@@ -107,6 +109,9 @@ bool SdlDevice::Init(std::string* error) {
   maxTextureSize_ = kTextureSizeLimit;
   if (info.max_texture_width > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_width);
   if (info.max_texture_height > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_height);
+
+  // Only Direct3D renderers report a lost device; elsewhere a texture's contents stay with it.
+  keepCopies_ = SDL_strncmp(info.name, "direct3d", 8) == 0;
 
   // OpenGL counts viewport rows from the bottom of the drawable, SDL's software renderer from the top.
   flipsY_ = SDL_strncmp(info.name, "opengl", 6) == 0;
@@ -187,8 +192,8 @@ Result SdlDevice::Reset() {
       if (slot->sdl) SDL_DestroyTexture(slot->sdl);
       slot->sdl = nullptr;
       if (!MakeSdlTexture(*slot)) return kErrDeviceNotReset;
-      if (slot->dynamic) UploadZeros(*slot);
-      else if (!slot->target) Upload(*slot, Rect{0, 0, slot->width, slot->height});
+      if (!slot->copy.empty()) Upload(*slot, Rect{0, 0, slot->width, slot->height});
+      else if (!slot->target) UploadZeros(*slot);
     }
     if (backBuffer_) SDL_DestroyTexture(backBuffer_);
     backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -217,9 +222,14 @@ bool SdlDevice::MakeSdlTexture(Texture& t) {
 
 void SdlDevice::Upload(Texture& t, const Rect& r) {
   const SDL_Rect rect{r.x, r.y, r.w, r.h};
-  const uint8_t* src = t.shadow.data() + static_cast<std::size_t>(r.y) * t.pitch +
+  const uint8_t* src = t.copy.data() + static_cast<std::size_t>(r.y) * t.pitch +
                        static_cast<std::size_t>(r.x) * BytesPerPixel(t.format);
   SDL_UpdateTexture(t.sdl, &rect, src, t.pitch);
+}
+
+void SdlDevice::ReleaseLockBuffer() {
+  lockBuffer_.clear();
+  lockBuffer_.shrink_to_fit();
 }
 
 void SdlDevice::UploadZeros(Texture& t) {
@@ -285,11 +295,11 @@ Result SdlDevice::MakeTexture(int width, int height, Format format, bool dynamic
   t->format = format;
   t->dynamic = dynamic;
   t->pitch = width * BytesPerPixel(format);
-  if (!dynamic) t->shadow.assign(static_cast<std::size_t>(t->pitch) * height, 0);
+  if (!dynamic && keepCopies_) t->copy.assign(static_cast<std::size_t>(t->pitch) * height, 0);
   if (!MakeSdlTexture(*t)) return kErrOutOfVideoMemory;
   // Starts transparent black, not undefined.
-  if (dynamic) UploadZeros(*t);
-  else Upload(*t, Rect{0, 0, width, height});
+  if (!t->copy.empty()) Upload(*t, Rect{0, 0, width, height});
+  else UploadZeros(*t);
   const Result adopted = Adopt(std::move(t), out);
   if (dynamic && !Failed(adopted)) ++dynamicTextures_;
   return adopted;
@@ -324,10 +334,7 @@ void SdlDevice::ReleaseTexture(TextureId id) {
     BindTarget();
   }
   if (lockBufferUser_ == t) lockBufferUser_ = nullptr;
-  if (t->dynamic && --dynamicTextures_ == 0) {
-    lockBuffer_.clear();
-    lockBuffer_.shrink_to_fit();
-  }
+  if (t->dynamic && --dynamicTextures_ == 0) ReleaseLockBuffer();
   if (t->sdl) SDL_DestroyTexture(t->sdl);
   const uint32_t index = (id & kIndexMask) - 1;
   slots_[index].reset();
@@ -339,8 +346,8 @@ Result SdlDevice::LockRect(TextureId id, const Rect* rect, void** bits, int* pit
   if (!t || t->target || t->locked || !bits || !pitch) return kErrInvalidCall;
   const Rect r = rect ? *rect : Rect{0, 0, t->width, t->height};
   if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x > t->width - r.w || r.y > t->height - r.h) return kErrInvalidCall;
-  if (t->dynamic) {
-    if (lockBufferUser_) return kErrInvalidCall;  // one dynamic lock at a time
+  if (t->copy.empty()) {
+    if (lockBufferUser_) return kErrInvalidCall;  // one such lock at a time
     const std::size_t rowBytes = static_cast<std::size_t>(r.w) * BytesPerPixel(t->format);
     if (lockBuffer_.size() < rowBytes * r.h) lockBuffer_.resize(rowBytes * r.h);
     lockBufferUser_ = t;
@@ -352,7 +359,7 @@ Result SdlDevice::LockRect(TextureId id, const Rect* rect, void** bits, int* pit
   }
   t->locked = true;
   t->lockRect = r;
-  *bits = t->shadow.data() + static_cast<std::size_t>(r.y) * t->pitch + static_cast<std::size_t>(r.x) * BytesPerPixel(t->format);
+  *bits = t->copy.data() + static_cast<std::size_t>(r.y) * t->pitch + static_cast<std::size_t>(r.x) * BytesPerPixel(t->format);
   *pitch = t->pitch;
   return kOk;
 }
@@ -363,11 +370,14 @@ Result SdlDevice::UnlockRect(TextureId id) {
   t->locked = false;
   // Quads collected before the lock see the old contents.
   FlushIfUses(t);
-  if (t->dynamic) {
+  if (t->copy.empty()) {
     lockBufferUser_ = nullptr;
     const Rect& r = t->lockRect;
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     if (pending_ != Pending::kDevice) SDL_UpdateTexture(t->sdl, &rect, lockBuffer_.data(), r.w * BytesPerPixel(t->format));
+    // A whole picture's worth is not kept for the small locks that follow (glyph cells, tiles);
+    // a movie's frames keep theirs, so that they do not allocate.
+    if (!t->dynamic && lockBuffer_.size() > kKeptLockBytes) ReleaseLockBuffer();
     return kOk;
   }
   if (pending_ != Pending::kDevice) Upload(*t, t->lockRect);  // otherwise Reset uploads all of it

@@ -72,6 +72,12 @@ class SdlDevice final : public Device {
   // The SDL render driver's name ("opengl", "opengles2", "software").
   const char* DriverName() const;
 
+  // Whether textures made from now on keep a copy of their contents in main memory, to be
+  // uploaded again after a device reset (as Direct3D's managed textures did). Only renderers
+  // that can lose their device need it, and they get it by default; without it a texture
+  // comes back transparent black after a reset.
+  void KeepTextureCopies(bool keep) { keepCopies_ = keep; }
+
  private:
   struct Texture;
   enum class Pending { kNone, kTargets, kDevice };
@@ -84,6 +90,7 @@ class SdlDevice final : public Device {
   // Fills a whole texture with zero bytes (transparent black).
   void UploadZeros(Texture& t);
   Result Adopt(std::unique_ptr<Texture> t, TextureId* out);
+  void ReleaseLockBuffer();
   bool MakeSdlTexture(Texture& t);
   void Upload(Texture& t, const Rect& r);
   void ClearTexture(SDL_Texture* texture, uint32_t argb);
@@ -121,11 +128,14 @@ class SdlDevice final : public Device {
   Rect outputBox_{0, 0, kScreenWidth, kScreenHeight};
   bool flipsY_ = false;         // the renderer places the window viewport from the bottom (OpenGL)
 
-  // The lock buffer of dynamic textures, one lock at a time; kept while any dynamic texture
-  // lives, so a movie's frames do not allocate.
+  // The lock buffer of textures without a copy, one lock at a time. Kept at its largest while
+  // any dynamic texture lives, so a movie's frames do not allocate; otherwise kept only up to
+  // kKeptLockBytes.
+  static constexpr std::size_t kKeptLockBytes = 256 * 1024;
   std::vector<uint8_t> lockBuffer_;
   Texture* lockBufferUser_ = nullptr;
   int dynamicTextures_ = 0;
+  bool keepCopies_ = false;
 
   Pending pending_ = Pending::kNone;
   uint64_t textureBinds_ = 0;

@@ -292,29 +292,35 @@ TEST_F(GfxSdl, RenderTargetIsDrawnThenSampled) {
 }
 
 TEST_F(GfxSdl, LockedSubRectangleUpdatesOnlyThatRectangle) {
-  const TextureId tex = Solid(32, 32, 0xFF202020u);
-  dev().SetTexture(tex);
-  dev().SetLinearFilter(false);
-  Draw(SpriteQuad(0, 0, 32, 32));  // still waiting in the batch when the texture changes
+  for (const bool copies : {false, true}) {
+    SCOPED_TRACE(copies ? "copy kept" : "no copy");
+    dev().KeepTextureCopies(copies);
+    const TextureId tex = Solid(32, 32, 0xFF202020u);
+    dev().Clear(0xFF000000u);
+    dev().SetTexture(tex);
+    dev().SetLinearFilter(false);
+    Draw(SpriteQuad(0, 0, 32, 32));  // still waiting in the batch when the texture changes
 
-  const gfx::Rect r{4, 6, 10, 5};
-  void* bits = nullptr;
-  int pitch = 0;
-  ASSERT_EQ(dev().LockRect(tex, &r, &bits, &pitch), gfx::kOk);
-  EXPECT_EQ(pitch, 32 * 4);
-  for (int y = 0; y < r.h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + y * pitch);
-    for (int x = 0; x < r.w; ++x) row[x] = 0xFFE0C0A0u;
-  }
-  ASSERT_EQ(dev().UnlockRect(tex), gfx::kOk);
-  Draw(SpriteQuad(100, 0, 32, 32));
-  const auto s = Read();
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const bool inRect = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-      ASSERT_EQ(At(s, x, y), 0xFF202020u) << "the earlier draw saw the later contents at " << x << "," << y;
-      ASSERT_EQ(At(s, 100 + x, y), inRect ? 0xFFE0C0A0u : 0xFF202020u) << x << "," << y;
+    const gfx::Rect r{4, 6, 10, 5};
+    void* bits = nullptr;
+    int pitch = 0;
+    ASSERT_EQ(dev().LockRect(tex, &r, &bits, &pitch), gfx::kOk);
+    ASSERT_GE(pitch, r.w * 4);
+    for (int y = 0; y < r.h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(bits) + y * pitch);
+      for (int x = 0; x < r.w; ++x) row[x] = 0xFFE0C0A0u;
     }
+    ASSERT_EQ(dev().UnlockRect(tex), gfx::kOk);
+    Draw(SpriteQuad(100, 0, 32, 32));
+    const auto s = Read();
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const bool inRect = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        ASSERT_EQ(At(s, x, y), 0xFF202020u) << "the earlier draw saw the later contents at " << x << "," << y;
+        ASSERT_EQ(At(s, 100 + x, y), inRect ? 0xFFE0C0A0u : 0xFF202020u) << x << "," << y;
+      }
+    }
+    dev().ReleaseTexture(tex);
   }
 }
 
@@ -394,15 +400,23 @@ TEST_F(GfxSdl, BadIdsAndRectsAreRefused) {
   EXPECT_FALSE(dev().ReadBackBuffer(nullptr));
 }
 
+// A renderer that can lose its device keeps copies of managed textures and gets them back; the
+// OpenGL renderer never reports a lost device and keeps none (a reset that came anyway would bring
+// them back transparent black). Either way render targets come back empty and drawing goes on.
 TEST_F(GfxSdl, ResetRestoresManagedTexturesAndEmptiesTargets) {
+  EXPECT_STREQ(dev().DriverName(), "opengl");
   struct Case {
     const char* name;
     void (gfx::SdlDevice::*signal)();
+    bool copies;
   };
-  const Case cases[] = {{"device reset", &gfx::SdlDevice::OnDeviceReset},
-                        {"targets reset", &gfx::SdlDevice::OnTargetsReset}};
+  const Case cases[] = {{"device reset, copies kept", &gfx::SdlDevice::OnDeviceReset, true},
+                        {"targets reset, copies kept", &gfx::SdlDevice::OnTargetsReset, true},
+                        {"device reset, no copies", &gfx::SdlDevice::OnDeviceReset, false},
+                        {"targets reset, no copies", &gfx::SdlDevice::OnTargetsReset, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    dev().KeepTextureCopies(c.copies);
     const TextureId tex = MakeTexture(16, 16, Format::ARGB4444, [](int x, int y) { return (x + y) % 2 ? 0xF0F0u : 0xFF00u; });
     TextureId target = gfx::kNoTexture;
     ASSERT_EQ(dev().CreateRenderTarget(16, 16, &target), gfx::kOk);
@@ -423,8 +437,12 @@ TEST_F(GfxSdl, ResetRestoresManagedTexturesAndEmptiesTargets) {
     dev().SetTexture(target);
     Draw(SpriteQuad(20, 0, 16, 16));
     const auto s = Read();
-    EXPECT_EQ(At(s, 0, 0), 0xFFFF0000u);
-    EXPECT_EQ(At(s, 1, 0), 0xFF00FF00u);
+    if (c.copies || c.signal == &gfx::SdlDevice::OnTargetsReset) {
+      EXPECT_EQ(At(s, 0, 0), 0xFFFF0000u);
+      EXPECT_EQ(At(s, 1, 0), 0xFF00FF00u);
+    } else {
+      EXPECT_EQ(At(s, 0, 0), 0xFF808080u) << "transparent black over the grey";
+    }
     EXPECT_EQ(At(s, 25, 5), 0xFF000000u) << "render targets come back empty";
     EXPECT_EQ(dev().Present(), gfx::kOk);
     dev().ReleaseTexture(tex);
@@ -597,6 +615,7 @@ TEST_F(GfxSdl, DynamicTexturesUploadTheLockedRectangleAndComeBackBlack) {
   TextureId dyn = gfx::kNoTexture, other = gfx::kNoTexture;
   ASSERT_EQ(dev().CreateDynamicTexture(8, 8, Format::XRGB8888, &dyn), gfx::kOk);
   ASSERT_EQ(dev().CreateDynamicTexture(4, 4, Format::ARGB1555, &other), gfx::kOk);
+  dev().KeepTextureCopies(true);
   const TextureId managed = Solid(8, 8, 0xFF00FF00u);
   auto fill = [&](TextureId id, gfx::Rect r, uint32_t xrgb) {
     void* bits = nullptr;
