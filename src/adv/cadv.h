@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "adv/cellatlas.h"
 #include "adv/cglist.h"
@@ -55,6 +57,11 @@ class CADV final : public CINTERPRETER {
   void OpenQuitConfirm();
   void ReturnToTitle() override;
   void PlayOpening();
+  // Starts opening the opening movie (settings read, sound made) while the rest of the start
+  // goes on; PlayOpening takes it.
+  void OpenOpeningAhead();
+  // The system pictures the start decodes, for decoding ahead.
+  static std::vector<std::string> StartupPictures();
 
   // --- the mode machinery ---
   int32_t elapsedMs = 0;

@@ -6,17 +6,26 @@
 #include "core/systemdata.h"
 #include "platform/file.h"
 
+namespace {
+
+const char* OpeningName() { return g_systemData.movieHighQuality == 1 ? "DATA\\1\\opening" : "DATA\\2\\opening"; }
+
+float MovieVolume() { return static_cast<float>(kEffectVolumeTable[std::clamp(g_systemData.movieVolume, 0, 8)]); }
+
+}  // namespace
+
+void CADV::OpenOpeningAhead() { CMOVIE::OpenAhead(OpeningName(), true, MovieVolume()); }
+
 void CADV::PlayOpening() {
-  const char* name = g_systemData.movieHighQuality == 1 ? "DATA\\1\\opening" : "DATA\\2\\opening";
+  const char* name = OpeningName();
   if (!fs::Resolve(name) || !Host().Device()) {
     moviePlaying = false;
     movieEnded = true;  // the opening mode passes straight to the title
     return;
   }
   movie_.reset();
-  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
   movie_ = std::make_unique<CMOVIE>();
-  if (movie_->Open(Host().Device(), name, true, static_cast<float>(kEffectVolumeTable[level])) != 0) {
+  if (movie_->Open(Host().Device(), name, true, MovieVolume()) != 0) {
     movie_.reset();
     moviePlaying = false;
     movieEnded = true;
@@ -50,8 +59,7 @@ void CADV::OPENING_Flip() {
 bool CADV::OpenStoryMovie(const std::string& path) {
   if (!fs::Resolve(path) || !Host().Device()) return false;
   auto next = std::make_unique<CMOVIE>();
-  const int level = std::clamp(g_systemData.movieVolume, 0, 8);
-  if (next->Open(Host().Device(), path.c_str(), true, static_cast<float>(kEffectVolumeTable[level])) != 0) return false;
+  if (next->Open(Host().Device(), path.c_str(), true, MovieVolume()) != 0) return false;
   movie_ = std::move(next);
   moviePlaying = false;
   return true;

@@ -2,6 +2,8 @@
 // story, and the way back to the title from the story.
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "adv/cadv.h"
 #include "adv/systemimages.h"
@@ -22,6 +24,7 @@ constexpr int kChoosableRows[] = {0, 5, 6};
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
 constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
 constexpr const char* kBlankPicture = "SYSTEM\\blank.png";
+constexpr const char* kBattlePanel = "SYSTEM\\battle_select.png";
 
 }  // namespace
 
@@ -33,6 +36,17 @@ void CADV::LoadTitlePicture() {
     g_log.LogMessage(2, jtext::Format("%s: cannot load", kTitlePicture));
   }
   if (stage.bg.Path(1) != kBlankPicture) stage.bg.SubBGLoadFromPNG(1, kBlankPicture);
+}
+
+std::vector<std::string> CADV::StartupPictures() {
+  // In the order the start loads them: the window's pictures, the stage, the text window, the
+  // dialogs and menu, the title.
+  std::vector<std::string> names = {"SYSTEM\\icon.png",          "SYSTEM\\cursor.png",         kBlankPicture,
+                                    "textbox\\textbox_bg1.png", "textbox\\textbox_bg2.png", "textbox\\text_table1.png",
+                                    sysimg::kDialogImage,        sysimg::kMenuImage,          kTitlePicture};
+  for (int i = 0; i < kLabelRows; ++i) names.push_back("SYSTEM\\TITLE\\" + std::to_string(i) + ".png");
+  names.push_back(kBattlePanel);
+  return names;
 }
 
 void CADV::DrawTitlePicture() { stage.DrawBackground(Clock()); }
@@ -50,7 +64,7 @@ void CADV::TITLE_Init() {
     if (picture.LoadPNG(name, g_packSystem) != 0) picture.Free();
     titleAtlas_.Add(picture, 16, 3, 32, static_cast<float>(kLabelTop[i]), labelCells_[i]);
   }
-  if (picture.LoadPNG("SYSTEM\\battle_select.png", g_packSystem) != 0) picture.Free();
+  if (picture.LoadPNG(kBattlePanel, g_packSystem) != 0) picture.Free();
   titleAtlas_.Add(picture, 44, 12, 0, 0, battlePanelCells);
   LoadTitlePicture();
   if (g_bgm.Open(kTitleMusic) != 0) g_log.LogMessage(1, jtext::Format("%s: cannot open", kTitleMusic));

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "media/cimageahead.h"
 #include "media/cpack.h"
 #include "platform/file.h"
 #include "platform/png.h"
@@ -118,6 +119,7 @@ void CIMAGE::CopyRect(const CIMAGE& source, int32_t dx, int32_t dy, int32_t w, i
 }
 
 int32_t CIMAGE::LoadPNG(std::string_view name, const CPACK& pack) {
+  if (const img::PngImage* png = image_ahead::Find(name, pack)) return TakePng(*png);
   if (pack.GetSize(name) < 0) return -1;
   auto bytes = pack.ReadAll(name);
   if (!bytes) return -1;
@@ -136,6 +138,10 @@ int32_t CIMAGE::LoadPNGData(const uint8_t* data, std::size_t size, std::string_v
   img::PngImage png;
   const img::PngStatus status = img::DecodePng(data, size, img::PngWant::kColor8, png);
   if (int32_t refused = Refuse(*this, name, png, status)) return refused;
+  return TakePng(png);
+}
+
+int32_t CIMAGE::TakePng(const img::PngImage& png) {
   if (!Create(png.width, png.height)) return -2;
   const uint8_t* src = png.rows.data();
   uint8_t* dst = pixels.get();

@@ -8,6 +8,10 @@
 #include <memory>
 #include <string_view>
 
+namespace img {
+struct PngImage;
+}
+
 class CPACK;
 
 // A bitmap info header of the classic 40-byte layout, so GDI-style code (the glyph canvas,
@@ -71,6 +75,9 @@ class CIMAGE {
   int32_t LoadPNGData(const uint8_t* data, std::size_t size, std::string_view name);
 
  private:
+  // The pixels of a decoded 8-bit RGB or RGBA picture.
+  int32_t TakePng(const img::PngImage& png);
+
   std::unique_ptr<BITMAPINFOBLOCK> header;
   std::unique_ptr<uint8_t[]> pixels;
   int32_t width = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "media/csprite.h"
 #include "platform/clock.h"
@@ -24,6 +25,35 @@ int32_t PowerOfTwoAtLeast(int32_t n) {
 }
 
 unsigned Hex(int32_t code) { return static_cast<unsigned>(code); }
+
+// 0..99 becomes 1..100 and then hundredths of a decibel; NaN counts as silent.
+movie::Options MakeOptions(bool withSound, float volume, audio::Mixer* mixer) {
+  const float level = (volume >= 0.0f ? std::min(volume, 99.0f) : 0.0f) + 1.0f;
+  const double db = 2000.0 * std::log(level / 100.0);
+  movie::Options options;
+  options.withSound = withSound;
+  options.volume = static_cast<int32_t>(std::clamp(db, -10000.0, 0.0));
+  options.mixer = mixer;
+  return options;
+}
+
+// The movie opened ahead, main thread only; the opening thread writes `decoder` and `result`
+// and is joined before they are read.
+struct OpenedAhead {
+  std::string path;
+  movie::Options options;
+  std::thread thread;
+  std::unique_ptr<movie::Decoder> decoder;
+  movie::OpenResult result;
+  ~OpenedAhead() {
+    if (thread.joinable()) thread.join();
+  }
+};
+OpenedAhead g_ahead;
+
+bool SameOptions(const movie::Options& a, const movie::Options& b) {
+  return a.withSound == b.withSound && a.volume == b.volume && a.mixer == b.mixer;
+}
 
 }  // namespace
 
@@ -174,16 +204,17 @@ int32_t CMOVIE::OpenFile(gfx::Device* dev, const std::string& nativePath, bool w
   Close();
   device = dev;
   if (!device) return gfx::kErrPointer;
-  // 0..99 becomes 1..100; NaN counts as silent.
-  const float level = (volume >= 0.0f ? std::min(volume, 99.0f) : 0.0f) + 1.0f;
-  const double db = 2000.0 * std::log(level / 100.0);
-  movie::Options options;
-  options.withSound = withSound;
-  options.volume = static_cast<int32_t>(std::clamp(db, -10000.0, 0.0));
-  options.mixer = mixer;
+  const movie::Options options = MakeOptions(withSound, volume, mixer);
 
   movie::OpenResult result;
-  std::unique_ptr<movie::Decoder> d = movie::Decoder::Open(nativePath, options, &result);
+  std::unique_ptr<movie::Decoder> d;
+  if (g_ahead.thread.joinable() && g_ahead.path == nativePath && SameOptions(g_ahead.options, options)) {
+    g_ahead.thread.join();
+    d = std::move(g_ahead.decoder);
+    result = g_ahead.result;
+  } else {
+    d = movie::Decoder::Open(nativePath, options, &result);
+  }
   if (!d) {
     g_log.Log(2, "CMOVIE::Open", 0, nativePath + ": " + result.message);
     switch (result.status) {
@@ -222,6 +253,22 @@ int32_t CMOVIE::OpenFile(gfx::Device* dev, const std::string& nativePath, bool w
   ended = false;
   stoppedAt = 0;
   return 0;
+}
+
+void CMOVIE::OpenAhead(const char* fileName, bool withSound, float volume) {
+  DropAhead();
+  const std::optional<std::string> path = fs::Resolve(fileName ? fileName : "");
+  if (!path) return;
+  g_ahead.path = *path;
+  g_ahead.options = MakeOptions(withSound, volume, nullptr);
+  g_ahead.result = {};
+  g_ahead.thread = std::thread([] { g_ahead.decoder = movie::Decoder::Open(g_ahead.path, g_ahead.options, &g_ahead.result); });
+}
+
+void CMOVIE::DropAhead() {
+  if (g_ahead.thread.joinable()) g_ahead.thread.join();
+  g_ahead.decoder.reset();
+  g_ahead.path.clear();
 }
 
 void CMOVIE::Run() {

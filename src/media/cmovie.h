@@ -75,6 +75,13 @@ class CMOVIE {
   // The same for a native file path.
   int32_t OpenFile(gfx::Device* device, const std::string& nativePath, bool withSound, float volume);
 
+  // Opens a movie on a thread of its own (the opening, while the graphics device is made): the
+  // next Open of the same file with the same sound takes it instead of opening the file again.
+  // Nothing when the file does not exist; a failure is reported by that Open.
+  static void OpenAhead(const char* fileName, bool withSound, float volume);
+  // Waits for a movie opened ahead and closes it when no Open took it.
+  static void DropAhead();
+
   // Once per frame: shows the frame due now; −1 exactly once when the movie has ended (it is
   // then stopped), else 0.
   int32_t Poll();

@@ -39,6 +39,8 @@ class Face {
   // the cell height (ascent + descent), negative the character height, 0 a default of 16.
   // Weight and italic are synthesised when the face has no such style. Nothing when no face
   // at all can be opened.
+  // Faces opened with the same request while one of them lives share their font files and
+  // what was learnt of fallbacks.
   static std::unique_ptr<Face> Open(std::string_view nameCp932, int height, int weight, bool italic);
 
   // Rasterises `codePoint`, from this face or a fallback face that has it. False (and an empty
@@ -58,13 +60,17 @@ class Face {
   struct Impl;
 
  private:
-  explicit Face(std::unique_ptr<Impl> impl);
-  std::unique_ptr<Impl> impl_;
+  explicit Face(std::shared_ptr<Impl> impl);
+  std::shared_ptr<Impl> impl_;  // shared by the faces opened with the same request
   int ascent_ = 0;
   int descent_ = 0;
   std::string family_;
   std::string file_;
 };
+
+// Reads the font configuration and font list now (it takes a while): on a thread of its own at
+// start-up, so that the first Open does not wait for it.
+void Prepare();
 
 // The single character `cp932` (one byte, or a lead and a trail byte) as a code point; 0 when it
 // is not exactly one valid CP932 character.

@@ -7,8 +7,10 @@
 #include FT_SYNTHESIS_H
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/encoding.h"
@@ -52,6 +54,9 @@ struct Library {
   FT_Library ft = nullptr;
   FcConfig* config = nullptr;
   bool aliasesLoaded = false;
+  // Faces open now, by what was asked for (UTF-8 name, height, weight, italic): a face asked
+  // for again is shared rather than opened and read once more.
+  std::map<std::tuple<std::string, int, int, bool>, std::weak_ptr<Face::Impl>> open;
 
   Library() {
     if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
@@ -199,6 +204,7 @@ struct Face::Impl {
   int height = 0;
   int weight = kWeightNormal;
   bool italic = false;
+  std::string family;  // of faces[0]
   // [0] is the face asked for, the rest fallbacks opened on demand.
   std::vector<SizedFace> faces;
   // Which of `faces` draws a character the first face lacks; -1 when none has it.
@@ -270,33 +276,44 @@ struct Face::Impl {
   }
 };
 
-Face::Face(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Face::Face(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {
+  // Unrounded metrics: a cell height asked for is the line height exactly, as on Windows.
+  const FT_Face ft = impl_->faces[0].face;
+  const FT_Size_Metrics& metrics = ft->size->metrics;
+  const FT_Long ascender = FT_MulFix(ft->ascender, metrics.y_scale);
+  const FT_Long descender = FT_MulFix(-ft->descender, metrics.y_scale);
+  ascent_ = static_cast<int>((ascender + 32) >> 6);
+  descent_ = impl_->height > 0 ? impl_->height - ascent_ : static_cast<int>((descender + 32) >> 6);
+  family_ = impl_->family;
+  file_ = impl_->faces[0].file;
+}
+
 Face::~Face() = default;
+
+void Prepare() { GetLibrary(); }
 
 std::unique_ptr<Face> Face::Open(std::string_view nameCp932, int height, int weight, bool italic) {
   if (height < -1024 || height > 1024) return nullptr;
-  auto impl = std::make_unique<Impl>();
-  impl->lib = GetLibrary();
+  std::shared_ptr<Library> library = GetLibrary();
+  Library& lib = *library;
+  const std::string name = enc::Cp932ToUtf8(nameCp932);
+  std::lock_guard lock(lib.mutex);
+  const auto key = std::make_tuple(name, height, weight, italic);
+  if (auto it = lib.open.find(key); it != lib.open.end()) {
+    if (std::shared_ptr<Impl> impl = it->second.lock()) return std::unique_ptr<Face>(new Face(std::move(impl)));
+    lib.open.erase(it);
+  }
+  auto impl = std::make_shared<Impl>();
+  impl->lib = std::move(library);
   impl->height = height;
   impl->weight = weight;
   impl->italic = italic;
-  Library& lib = *impl->lib;
-  const std::string name = enc::Cp932ToUtf8(nameCp932);
-  std::lock_guard lock(lib.mutex);
   Match m;
   if (!FindFace(lib, name, weight, italic, m)) return nullptr;
   if (impl->Add(m) != 0) return nullptr;
-  const FT_Size_Metrics& metrics = impl->faces[0].face->size->metrics;
-  auto face = std::unique_ptr<Face>(new Face(std::move(impl)));
-  // Unrounded metrics: a cell height asked for is the line height exactly, as on Windows.
-  FT_Face ft = face->impl_->faces[0].face;
-  const FT_Long ascender = FT_MulFix(ft->ascender, metrics.y_scale);
-  const FT_Long descender = FT_MulFix(-ft->descender, metrics.y_scale);
-  face->ascent_ = static_cast<int>((ascender + 32) >> 6);
-  face->descent_ = height > 0 ? height - face->ascent_ : static_cast<int>((descender + 32) >> 6);
-  face->family_ = m.family;
-  face->file_ = m.file;
-  return face;
+  impl->family = m.family;
+  lib.open.emplace(key, impl);
+  return std::unique_ptr<Face>(new Face(std::move(impl)));
 }
 
 bool Face::HasGlyph(char32_t codePoint) const {

@@ -24,9 +24,19 @@ int32_t GlyphCode(std::string_view text) {
   return static_cast<unsigned char>(text[0]) * 256 + second;
 }
 
-CGLYPHRASTER::CGLYPHRASTER()
-    : font(font::Face::Open(enc::Msg("ＭＳ ゴシック"), 24, font::kWeightMedium, false)) {
-  if (!font) g_log.Log(2, "CGLYPHRASTER", __LINE__, "no font for the glyphs");
+CGLYPHRASTER::CGLYPHRASTER() = default;
+
+std::unique_ptr<font::Face> CGLYPHRASTER::OpenFont() {
+  return font::Face::Open(enc::Msg("ＭＳ ゴシック"), 24, font::kWeightMedium, false);
+}
+
+const font::Face* CGLYPHRASTER::Font() const {
+  if (!fontTried) {
+    fontTried = true;
+    font = OpenFont();
+    if (!font) g_log.Log(2, "CGLYPHRASTER", __LINE__, "no font for the glyphs");
+  }
+  return font.get();
 }
 
 CGLYPHRASTER::~CGLYPHRASTER() = default;
@@ -65,7 +75,8 @@ void CGLYPHRASTER::DrawFromSheet(uint16_t* cell, int glyph, uint16_t color, int3
 }
 
 void CGLYPHRASTER::DrawFromFont(uint16_t* cell, int32_t code, uint16_t color, int32_t x, int32_t y) {
-  if (!font || code <= 0) return;
+  const font::Face* face = Font();
+  if (!face || code <= 0) return;
   char bytes[2];
   std::size_t length = 0;
   if (code < 256) {

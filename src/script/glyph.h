@@ -53,8 +53,12 @@ class CGLYPHRASTER {
   const uint8_t* CustomGlyphs() const { return customGlyphs ? customGlyphs->data() : nullptr; }
 
   // The font's ascent (the baseline's row in the cell), 0 without a font.
-  int Ascent() const { return font ? font->Ascent() : 0; }
-  bool HasFont() const { return font != nullptr; }
+  int Ascent() const { return Font() ? Font()->Ascent() : 0; }
+  bool HasFont() const { return Font() != nullptr; }
+
+  // The face the glyphs are drawn from: opened by the first glyph that needs it, and shared by
+  // every raster (opening it early elsewhere and keeping it makes that first glyph quick).
+  static std::unique_ptr<font::Face> OpenFont();
 
   // Maps FreeType's 8-bit coverage to the 17 grey levels 0..16 (rounded to nearest).
   static constexpr int GreyLevel(int coverage) { return (coverage * 16 + 127) / 255; }
@@ -63,7 +67,9 @@ class CGLYPHRASTER {
   void DrawFromSheet(uint16_t* cell, int glyph, uint16_t color, int32_t x, int32_t y) const;
   void DrawFromFont(uint16_t* cell, int32_t code, uint16_t color, int32_t x, int32_t y);
 
-  std::unique_ptr<font::Face> font;
+  const font::Face* Font() const;
+  mutable std::unique_ptr<font::Face> font;
+  mutable bool fontTried = false;
   std::unique_ptr<std::array<uint8_t, kSheetBytes>> customGlyphs;
   font::Glyph scratch;  // reused so that rendering does not allocate once warmed up
 };

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "media/cimage.h"
+#include "media/cimageahead.h"
 #include "media/cinput.h"
+#include "media/cmovie.h"
 #include "media/cpack.h"
 #include "media/padsetting.h"
 #include "media/soundplayers.h"
@@ -14,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/font.h"
 #include "platform/input.h"
 #include "platform/png.h"
 #include "platform/window.h"
@@ -26,8 +30,34 @@
 #include "core/paths.h"
 #include "shell/shell.h"
 #include "core/systemdata.h"
+#include "script/glyph.h"
 
 namespace {
+
+// Finding and opening the fonts takes a while; a thread does it while the window and the
+// graphics device are made, and keeps the text's face open until the game has opened its own.
+class FontWarmUp {
+ public:
+  FontWarmUp() = default;
+  FontWarmUp(const FontWarmUp&) = delete;
+  FontWarmUp& operator=(const FontWarmUp&) = delete;
+  ~FontWarmUp() { Finish(); }
+
+  void Start() {
+    thread_ = std::thread([this] {
+      font::Prepare();
+      face_ = CGLYPHRASTER::OpenFont();
+    });
+  }
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+    face_.reset();
+  }
+
+ private:
+  std::thread thread_;
+  std::unique_ptr<font::Face> face_;
+};
 
 struct Shell {
   RunOptions options;
@@ -155,6 +185,7 @@ bool InitInstance(Shell& shell) {
   audioConfig.floatWav = shell.options.audioFloat;
   audioConfig.log = [](const std::string& text) { g_log.Log(1, "audio", 0, text); };
   CreateSound(audioConfig, g_systemData);
+  g_app.adv.OpenOpeningAhead();
 
   if (!g_app.ready) {
     if (!g_window->CreateDevice()) {
@@ -266,6 +297,8 @@ int RunProgram(const std::vector<std::string>& args) {
 
   int exitCode = 0;
   bool dumpLog = false;
+  FontWarmUp fonts;
+  fonts.Start();
   if (!g_packSystem.Open("system.pkd")) {
     Message("", "system.pkd not found. Initialize failed.");
     exitCode = -1;
@@ -280,13 +313,19 @@ int RunProgram(const std::vector<std::string>& args) {
       return 0;
     }
     g_log.LogMessage(1, g_appData.appTitle + enc::Msg(" Version 1.0 BUILD 1 (2008/03/09)を起動しました。"));
+    image_ahead::Start(g_packSystem, CADV::StartupPictures());
     if (InitInstance(shell)) {
       g_app.GameInit();
+      fonts.Finish();
+      image_ahead::Finish();
+      CMOVIE::DropAhead();  // when the opening did not take it
       exitCode = RunLoop(shell);
       // S and W held at exit: the log goes to a file named after today's date.
       dumpLog = g_input.KeyHeld(0x1F) && g_input.KeyHeld(0x11);
     }
   }
+  image_ahead::Finish();
+  CMOVIE::DropAhead();
   if (!o.logFile.empty()) WriteLogFile(o.logFile);
   if (dumpLog) {
     int year = 0, month = 0, day = 0;

@@ -9,6 +9,7 @@
 
 #include "fake_device.h"
 #include "media/cimage.h"
+#include "media/cimageahead.h"
 #include "media/cpack.h"
 #include "media/csprite.h"
 #include "media/ctexture.h"
@@ -328,6 +329,45 @@ TEST(ImageTest, DamagedPngLeavesTheImageEmpty) {
     EXPECT_EQ(image.Pixels(), nullptr);
     EXPECT_NE(g_log.Lines().back().find(name), std::string::npos);
   }
+}
+
+// Pictures decoded ahead give what loading them gives: the picture, or the caller's own failure
+// (reported once, the image left as a failed load leaves it); a name not asked for, or the same
+// name in another package, is loaded from where it is asked for.
+TEST(ImageTest, PicturesDecodedAheadLoadAsIfLoadedThere) {
+  const std::string good = Png(2, 2, 8, 2, std::string(12, '\x40'));
+  std::string bad = good;
+  bad[50] ^= 0x55;
+  PackedPngs packed({{"TWO.PNG", TwoPixelRgb()}, {"BAD.PNG", bad}, {"PAL.PNG", PalettePng()}, {"LATE.PNG", good}});
+  PackedPngs other({{"TWO.PNG", good}});
+  image_ahead::Start(packed.pack(), {"TWO.PNG", "BAD.PNG", "PAL.PNG", "MISSING.PNG"});
+  auto logged = [](const char* name) {
+    int n = 0;
+    for (const auto& line : g_log.Lines()) n += line.find(name) != std::string::npos;
+    return n;
+  };
+  const int badLines = logged("BAD.PNG"), palLines = logged("PAL.PNG");
+
+  CIMAGE image;
+  ASSERT_EQ(image.LoadPNG("TWO.PNG", packed.pack()), 0);
+  EXPECT_EQ(Hex(image.Pixels(), 8), "00 00 FF FF FF 00 00 FF");
+  EXPECT_EQ(image.LoadPNG("PAL.PNG", packed.pack()), -1);
+  EXPECT_EQ(image.Width(), 2) << "a refused picture leaves the image as it was";
+  EXPECT_EQ(logged("PAL.PNG"), palLines + 1);
+  EXPECT_EQ(image.LoadPNG("BAD.PNG", packed.pack()), -1);
+  EXPECT_EQ(image.Pixels(), nullptr) << "damaged data leaves it empty";
+  EXPECT_EQ(logged("BAD.PNG"), badLines + 1) << "reported once";
+  EXPECT_EQ(image.LoadPNG("MISSING.PNG", packed.pack()), -1);
+  ASSERT_EQ(image.LoadPNG("TWO.PNG", other.pack()), 0);
+  EXPECT_EQ(image.Width(), 2);
+  EXPECT_EQ(image.Height(), 2) << "the other package's picture";
+  ASSERT_EQ(image.LoadPNG("LATE.PNG", packed.pack()), 0);
+  EXPECT_EQ(image.Height(), 2);
+  ASSERT_EQ(image.LoadPNG("TWO.PNG", packed.pack()), 0) << "taken again";
+  EXPECT_EQ(image.Height(), 1);
+  image_ahead::Finish();
+  ASSERT_EQ(image.LoadPNG("TWO.PNG", packed.pack()), 0);
+  EXPECT_EQ(Hex(image.Pixels(), 8), "00 00 FF FF FF 00 00 FF");
 }
 
 TEST(ImageTest, LooseFileIsFoundInTheProgramFolder) {

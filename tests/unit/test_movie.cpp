@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,6 +329,35 @@ TEST_F(MovieTest, FixedStepRunShowsTheSameFramesAndEndsOnce) {
     EXPECT_LE(m.Position(), 560);
   }
   EXPECT_EQ(runs[0], runs[1]);
+}
+
+// A movie opened ahead (the opening, while the device is made) plays as one opened in place; an
+// Open with other sound settings opens the file anew, and what was opened ahead is let go.
+TEST_F(MovieTest, AMovieOpenedAheadPlaysAsOneOpenedInPlace) {
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_TRUE(fs::ChangeDir(std::filesystem::path(File("small")).parent_path().string()));
+  std::vector<uint64_t> runs[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    sys::UseVirtualClock();
+    if (ahead) CMOVIE::OpenAhead("small", true, 50);
+    CMOVIE m;
+    ASSERT_EQ(m.Open(&device_, "small", true, 50), 0);
+    int ends = 0;
+    runs[ahead] = PlayOut(m, 16, &ends);
+    EXPECT_EQ(ends, 1);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+
+  CMOVIE::OpenAhead("small", true, 50);
+  CMOVIE other;
+  EXPECT_EQ(other.Open(&device_, "small", false, 50), 0);
+  CMOVIE::DropAhead();
+  CMOVIE::OpenAhead("no such movie", true, 50);
+  CMOVIE::DropAhead();
+  other.Close();
+  ASSERT_TRUE(fs::ChangeDir(old));
+  EXPECT_EQ(device_.LiveTextures(), 0u);
 }
 
 // At every step the frame on show is the last one whose time has come.
