@@ -19,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/memory.h"
 #include "platform/png.h"
 #include "platform/window.h"
 #include "shell/appdata.h"
@@ -262,6 +263,7 @@ int RunLoop(Shell& shell) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args) {
+  sys::ShareOneHeap();
   Shell shell;
   std::string error;
   auto options = ParseOptions(args, &error);

@@ -1,0 +1,9 @@
+#include "platform/memory.h"
+
+#include <malloc.h>
+
+namespace sys {
+
+void ShareOneHeap() { mallopt(M_ARENA_MAX, 1); }
+
+}  // namespace sys
