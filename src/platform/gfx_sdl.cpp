@@ -75,6 +75,9 @@ struct SdlDevice::Texture {
   // reset. Without it, locks go through the device's lock buffer.
   std::vector<uint8_t> copy;
   bool dynamic = false;
+  // Transparent black, not yet uploaded: most textures are written whole before they are first
+  // drawn, and then the zeros need not be uploaded at all.
+  bool zeroPending = false;
   int pitch = 0;
   bool locked = false;
   Rect lockRect;
@@ -193,7 +196,7 @@ Result SdlDevice::Reset() {
       slot->sdl = nullptr;
       if (!MakeSdlTexture(*slot)) return kErrDeviceNotReset;
       if (!slot->copy.empty()) Upload(*slot, Rect{0, 0, slot->width, slot->height});
-      else if (!slot->target) UploadZeros(*slot);
+      else if (!slot->target) slot->zeroPending = true;
     }
     if (backBuffer_) SDL_DestroyTexture(backBuffer_);
     backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
@@ -299,7 +302,7 @@ Result SdlDevice::MakeTexture(int width, int height, Format format, bool dynamic
   if (!MakeSdlTexture(*t)) return kErrOutOfVideoMemory;
   // Starts transparent black, not undefined.
   if (!t->copy.empty()) Upload(*t, Rect{0, 0, width, height});
-  else UploadZeros(*t);
+  else t->zeroPending = true;
   const Result adopted = Adopt(std::move(t), out);
   if (dynamic && !Failed(adopted)) ++dynamicTextures_;
   return adopted;
@@ -374,7 +377,11 @@ Result SdlDevice::UnlockRect(TextureId id) {
     lockBufferUser_ = nullptr;
     const Rect& r = t->lockRect;
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
-    if (pending_ != Pending::kDevice) SDL_UpdateTexture(t->sdl, &rect, lockBuffer_.data(), r.w * BytesPerPixel(t->format));
+    if (pending_ != Pending::kDevice) {
+      if (t->zeroPending && (r.w < t->width || r.h < t->height)) UploadZeros(*t);
+      t->zeroPending = false;
+      SDL_UpdateTexture(t->sdl, &rect, lockBuffer_.data(), r.w * BytesPerPixel(t->format));
+    }
     // A whole picture's worth is not kept for the small locks that follow (glyph cells, tiles);
     // a movie's frames keep theirs, so that they do not allocate.
     if (!t->dynamic && lockBuffer_.size() > kKeptLockBytes) ReleaseLockBuffer();
@@ -404,7 +411,12 @@ void SdlDevice::SetTexture(TextureId id) {
   }
   texture_ = Find(id);
   textureInvalid_ = texture_ == nullptr;
-  if (texture_) ++textureBinds_;
+  if (!texture_) return;
+  ++textureBinds_;
+  if (texture_->zeroPending && pending_ != Pending::kDevice) {
+    UploadZeros(*texture_);
+    texture_->zeroPending = false;
+  }
 }
 
 void SdlDevice::SetBlendMode(BlendMode mode) {

@@ -324,6 +324,54 @@ TEST_F(GfxSdl, LockedSubRectangleUpdatesOnlyThatRectangle) {
   }
 }
 
+// A new texture is transparent black until written, whatever is written first: nothing, a part
+// of it, or all of it; managed or dynamic, with or without a copy.
+TEST_F(GfxSdl, ANewTextureIsTransparentBlackWhereNotWritten) {
+  struct Case {
+    const char* name;
+    bool dynamic, copies;
+    gfx::Rect written;  // w 0: nothing written
+  };
+  const Case cases[] = {{"managed, nothing written", false, false, {0, 0, 0, 0}},
+                        {"managed, a part", false, false, {2, 3, 4, 2}},
+                        {"managed, all", false, false, {0, 0, 8, 8}},
+                        {"managed with a copy, a part", false, true, {2, 3, 4, 2}},
+                        {"dynamic, nothing written", true, false, {0, 0, 0, 0}},
+                        {"dynamic, a part", true, false, {1, 1, 3, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dev().KeepTextureCopies(c.copies);
+    TextureId tex = gfx::kNoTexture;
+    ASSERT_EQ(c.dynamic ? dev().CreateDynamicTexture(8, 8, Format::ARGB8888, &tex) : dev().CreateTexture(8, 8, Format::ARGB8888, &tex),
+              gfx::kOk);
+    if (c.written.w > 0) {
+      void* bits = nullptr;
+      int pitch = 0;
+      ASSERT_EQ(dev().LockRect(tex, &c.written, &bits, &pitch), gfx::kOk);
+      for (int y = 0; y < c.written.h; ++y) {
+        for (int x = 0; x < c.written.w; ++x) {
+          const uint32_t red = 0xFFFF0000u;
+          std::memcpy(static_cast<uint8_t*>(bits) + y * pitch + x * 4, &red, 4);
+        }
+      }
+      ASSERT_EQ(dev().UnlockRect(tex), gfx::kOk);
+    }
+    dev().Clear(0xFF808080u);
+    dev().SetLinearFilter(false);
+    dev().SetTexture(tex);
+    Draw(SpriteQuad(0, 0, 8, 8));
+    const auto s = Read();
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const gfx::Rect& r = c.written;
+        const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        ASSERT_EQ(At(s, x, y), inside ? 0xFFFF0000u : 0xFF808080u) << x << "," << y;
+      }
+    }
+    dev().ReleaseTexture(tex);
+  }
+}
+
 TEST_F(GfxSdl, BadIdsAndRectsAreRefused) {
   const TextureId tex = Solid(16, 16, 0xFFFFFFFFu);
   TextureId target = gfx::kNoTexture;
