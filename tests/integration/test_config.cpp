@@ -42,7 +42,9 @@ class ConfigScreen : public Headless {
     auto png = system.ReadAll(member);
     img::PngImage picture;
     EXPECT_TRUE(png.has_value()) << member;
-    if (png) EXPECT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, picture), img::PngStatus::kOk);
+    if (png) {
+      EXPECT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, picture), img::PngStatus::kOk);
+    }
     return picture;
   }
 
