@@ -106,6 +106,7 @@ class FfmpegDecoder final : public Decoder {
   int64_t videoStart_ = 0;
   int64_t soundStart_ = 0;
   int64_t frameMs_ = 33;
+  std::size_t frameBytes_ = 0;  // of one slot's rows
   std::unique_ptr<audio::Buffer> ring_;
 
   // ---- decoder thread only ----
@@ -244,12 +245,9 @@ bool FfmpegDecoder::Init(const std::string& path, const Options& options, OpenRe
     Fail(result, OpenStatus::kNoVideo, AVERROR(ENOMEM), "out of memory");
     return false;
   }
-  const std::size_t frameBytes = static_cast<std::size_t>(info_.pitch) * h;
-  for (int i = 0; i < kSlots; ++i) {
-    slots_[i].rows.assign(frameBytes, 0);
-    slots_[i].frame.rows = slots_[i].rows.data();
-    free_[freeCount_++] = i;
-  }
+  // The slots' pixels are made by the decoder thread as it first fills each: opening stays quick.
+  frameBytes_ = static_cast<std::size_t>(info_.pitch) * h;
+  for (int i = 0; i < kSlots; ++i) free_[freeCount_++] = i;
 
   if (options.withSound) info_.hasAudio = OpenSound(options);
   // Other streams are never decoded; the demuxer may drop their packets early.
@@ -263,6 +261,8 @@ bool FfmpegDecoder::Init(const std::string& path, const Options& options, OpenRe
 }
 
 bool FfmpegDecoder::OpenSound(const Options& options) {
+  // The loader always names the mixer: the module reaches nothing of the program's by name.
+  if (!options.mixer) return false;
   const AVCodec* codec = nullptr;
   const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, &codec, 0);
   if (index < 0 || !codec) return false;
@@ -279,7 +279,7 @@ bool FfmpegDecoder::OpenSound(const Options& options) {
     avcodec_free_context(&sound_);
     return false;
   }
-  audio::Mixer& mixer = options.mixer ? *options.mixer : audio::TheMixer();
+  audio::Mixer& mixer = *options.mixer;
   audio::PcmFormat pcm;
   pcm.channels = 2;
   pcm.sampleRate = kSoundRate;
@@ -479,6 +479,10 @@ bool FfmpegDecoder::StepVideo() {
   sws_ = sws_getCachedContext(sws_, decoded_->width, decoded_->height, static_cast<AVPixelFormat>(decoded_->format), w,
                               h, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
   Slot& s = slots_[slot];
+  if (s.rows.empty()) {
+    s.rows.resize(frameBytes_);
+    s.frame.rows = s.rows.data();
+  }
   bool converted = false;
   if (sws_ && decoded_->width > 0 && decoded_->height > 0) {
     // Bottom-up rows: start at the last row and step backwards.
@@ -583,13 +587,13 @@ bool FfmpegDecoder::StepSound() {
 
 }  // namespace
 
-std::unique_ptr<Decoder> Decoder::Open(const std::string& nativePath, const Options& options, OpenResult* result) {
-  OpenResult local;
-  OpenResult* out = result ? result : &local;
-  *out = OpenResult{};
-  auto decoder = std::make_unique<FfmpegDecoder>();
-  if (!decoder->Init(nativePath, options, out)) return nullptr;
-  return decoder;
-}
-
 }  // namespace movie
+
+// The module's one entry: the program loads it when it first needs a movie (see movie_module.cpp).
+extern "C" __attribute__((visibility("default"))) movie::Decoder* VelkorOpenMovie(const std::string& nativePath,
+                                                                                const movie::Options& options,
+                                                                                movie::OpenResult* result) {
+  auto decoder = std::make_unique<movie::FfmpegDecoder>();
+  if (!decoder->Init(nativePath, options, result)) return nullptr;
+  return decoder.release();
+}

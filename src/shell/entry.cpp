@@ -186,7 +186,6 @@ bool InitInstance(Shell& shell) {
   audioConfig.floatWav = shell.options.audioFloat;
   audioConfig.log = [](const std::string& text) { g_log.Log(1, "audio", 0, text); };
   CreateSound(audioConfig, g_systemData);
-  g_app.adv.OpenOpeningAhead();
 
   if (!g_app.ready) {
     if (!g_window->CreateDevice()) {
@@ -201,6 +200,8 @@ bool InitInstance(Shell& shell) {
       return false;
     }
   }
+  // Only now: loading the movie module beside the device's own set-up slowed both.
+  g_app.adv.OpenOpeningAhead();
   SetWindowPictures();
   g_window->Show();
   g_window->Raise();

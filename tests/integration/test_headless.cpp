@@ -20,6 +20,17 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
+// The demo's title picture as the package holds it (empty when it cannot be read).
+img::PngImage TitlePicture(const std::string& package) {
+  img::PngImage picture;
+  CPACK system;
+  EXPECT_TRUE(system.OpenFile(package));
+  const auto png = system.ReadAll("SYSTEM\\TITLE\\title.png");
+  EXPECT_TRUE(png.has_value());
+  if (png) EXPECT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, picture), img::PngStatus::kOk);
+  return picture;
+}
+
 
 TEST_F(Headless, StartsWritesDefaultsAndLogs) {
   std::string out;
@@ -158,12 +169,7 @@ TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
   ASSERT_EQ(Run("--frames 6 --shot 5:shot.png --input '" + input + "'"), 0);
   img::PngImage shot;
   ASSERT_EQ(img::DecodePngFile(game_ / "shot.png", img::PngWant::kColor8, shot), img::PngStatus::kOk);
-  CPACK system;
-  ASSERT_TRUE(system.OpenFile(game_ / "system.pkd"));
-  auto png = system.ReadAll("SYSTEM\\TITLE\\title.png");
-  ASSERT_TRUE(png.has_value());
-  img::PngImage source;
-  ASSERT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, source), img::PngStatus::kOk);
+  const img::PngImage source = TitlePicture(game_ / "system.pkd");
   ASSERT_EQ(shot.width, 800);
   ASSERT_EQ(shot.height, 600);
   ASSERT_EQ(source.width, 800);
@@ -183,6 +189,26 @@ TEST_F(Headless, TheTitlePictureIsDrawnPixelExact) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(insideBox, 500) << "no menu labels drawn";
+}
+
+// Movies are decoded by a module beside the program. A program copied without it still plays:
+// the opening cannot start, so the title shows at once, and the log says why.
+TEST_F(Headless, WithoutTheMovieModuleTheTitleShowsAtOnce) {
+  stdfs::create_directories(game_ / "alone");
+  stdfs::copy_file(kVelkor, game_ / "alone/velkor");
+  std::string out;
+  const std::string cmd = "cd '" + game_.path() + "' && '" + (game_ / "alone/velkor") +
+                          "' --headless --fixed-step 16 --frames 3 --shot 3:shot.png --log-file log.txt 2>&1";
+  ASSERT_EQ(RunCommand(cmd, &out), 0) << out;
+  EXPECT_NE(ReadBytes(game_ / "log.txt").find("movies cannot be played"), std::string::npos);
+
+  const img::PngImage title = TitlePicture(game_ / "system.pkd");
+  ASSERT_FALSE(title.rows.empty());
+  const Shot shot(game_ / "shot.png");
+  for (const auto [x, y] : {std::pair{5, 5}, std::pair{400, 100}, std::pair{700, 550}}) {
+    const std::size_t i = (static_cast<std::size_t>(y) * title.width + x) * title.channels;
+    EXPECT_TRUE(NearRgb(shot.At(x, y), {title.rows[i], title.rows[i + 1], title.rows[i + 2]}, 0)) << x << "," << y;
+  }
 }
 
 // The opening movie plays first; a fixed step shows the same frames in every run.

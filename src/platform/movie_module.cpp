@@ -1,0 +1,74 @@
+// The movie decoder lives in a module of its own, velkor-movie.so beside the program, loaded when
+// the first movie is opened. FFmpeg brings about a hundred libraries with it; linked into the
+// program they would be loaded and relocated before main, on every start, ahead of the window.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/movie.h"
+
+namespace movie {
+namespace {
+
+using OpenFn = Decoder* (*)(const std::string& nativePath, const Options& options, OpenResult* result);
+
+constexpr const char* kModuleName = "velkor-movie.so";
+
+struct Module {
+  OpenFn open = nullptr;
+  std::string error;  // why there is no module
+};
+
+std::string ProgramFolder() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  const std::string exe(path, static_cast<std::size_t>(n));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+const Module& TheModule() {
+  static Module module;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::string path = ProgramFolder() + "/" + kModuleName;
+    // Kept for the life of the process: decoders made by it may live until exit.
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+      const char* why = ::dlerror();
+      module.error = std::string("movies cannot be played: ") + (why ? why : path);
+      return;
+    }
+    module.open = reinterpret_cast<OpenFn>(::dlsym(handle, "VelkorOpenMovie"));
+    if (!module.open) module.error = "movies cannot be played: " + path + " has no VelkorOpenMovie";
+  });
+  return module;
+}
+
+}  // namespace
+
+std::unique_ptr<Decoder> Decoder::Open(const std::string& nativePath, const Options& options, OpenResult* result) {
+  OpenResult local;
+  OpenResult* out = result ? result : &local;
+  *out = OpenResult{};
+  const Module& module = TheModule();
+  if (!module.open) {
+    struct stat st {};
+    const bool exists = !nativePath.empty() && ::stat(nativePath.c_str(), &st) == 0;
+    out->status = exists ? OpenStatus::kNoVideo : OpenStatus::kNotFound;
+    out->code = exists ? kErrCannotConnect : kErrNotFound;
+    out->message = exists ? module.error : "no such file";
+    return nullptr;
+  }
+  // The module has its own copy of nothing of the program's: it is handed the mixer itself.
+  Options resolved = options;
+  if (!resolved.mixer) resolved.mixer = &audio::TheMixer();
+  return std::unique_ptr<Decoder>(module.open(nativePath, resolved, out));
+}
+
+}  // namespace movie
