@@ -103,7 +103,7 @@ bool CTEXTBOX::Create(gfx::Device* dev) {
 
 void CTEXTBOX::LoadPictures() {
   // A picture of any size is placed at the top left of its 256 × 256 texture.
-  auto load = [this](const char* member, CIMAGE& into) {
+  auto load = [](const char* member, CIMAGE& into) {
     CIMAGE picture;
     if (picture.LoadPNG(member, g_packSystem) != 0) return false;
     if (!into.Create(kTexSize, kTexSize)) return false;
