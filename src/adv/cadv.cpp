@@ -8,6 +8,7 @@
 #include "core/jtext.h"
 #include "core/systemdata.h"
 #include "media/cimage.h"
+#include "media/cimageahead.h"
 #include "media/cinput.h"
 #include "media/cpack.h"
 #include "platform/clock.h"
@@ -29,6 +30,9 @@ bool CADV::Init() {
   galleryFlags.Load();
   LoadReadProgress(readLines);
   ready = true;
+  // Every picture decoded ahead has been taken by now; their memory goes back to the heap for
+  // the movie's textures instead of the process growing by as much.
+  image_ahead::Finish();
   PlayOpening();
   ReadGalleryLists();
   return true;
