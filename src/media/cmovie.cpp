@@ -9,6 +9,7 @@
 #include "media/csprite.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/memory.h"
 #include "platform/movie.h"
 #include "core/clog.h"
 #include "core/showerror.h"
@@ -337,8 +338,11 @@ bool CMOVIE::Draw(float x, float y, float w, float h) {
 
 void CMOVIE::Close() {
   if (decoder) decoder->PlaySound(false);
+  const bool had = decoder || renderer;
   decoder.reset();  // joins the decoder thread and frees the sound buffer
   renderer.reset();
+  // A movie's frames and decoder buffers are the largest memory freed at once in a run.
+  if (had) sys::ReturnFreeMemory();
   texture = gfx::kNoTexture;
   videoWidth = videoHeight = videoPitch = 0;
   textureWidth = textureHeight = 0;

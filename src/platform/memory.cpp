@@ -6,4 +6,6 @@ namespace sys {
 
 void ShareOneHeap() { mallopt(M_ARENA_MAX, 1); }
 
+void ReturnFreeMemory() { malloc_trim(0); }
+
 }  // namespace sys

@@ -7,4 +7,7 @@ namespace sys {
 // would otherwise each keep a heap of their own, with what they freed still resident.
 void ShareOneHeap();
 
+// Gives the pages of freed memory back to the system.
+void ReturnFreeMemory();
+
 }  // namespace sys
