@@ -65,7 +65,7 @@ std::unique_ptr<Decoder> Decoder::Open(const std::string& nativePath, const Opti
     out->message = exists ? module.error : "no such file";
     return nullptr;
   }
-  // The module has its own copy of nothing of the program's: it is handed the mixer itself.
+  // The module reaches nothing of the program by name, so it is handed the mixer.
   Options resolved = options;
   if (!resolved.mixer) resolved.mixer = &audio::TheMixer();
   return std::unique_ptr<Decoder>(module.open(nativePath, resolved, out));
