@@ -383,8 +383,8 @@ Result SdlDevice::UnlockRect(TextureId id) {
       SDL_UpdateTexture(t->sdl, &rect, lockBuffer_.data(), r.w * BytesPerPixel(t->format));
     }
     // A whole picture's worth is not kept for the small locks that follow (glyph cells, tiles);
-    // a movie's frames keep theirs, so that they do not allocate.
-    if (!t->dynamic && lockBuffer_.size() > kKeptLockBytes) ReleaseLockBuffer();
+    // while a movie lives its frames keep theirs, so that they do not allocate.
+    if (dynamicTextures_ == 0 && lockBuffer_.size() > kKeptLockBytes) ReleaseLockBuffer();
     return kOk;
   }
   if (pending_ != Pending::kDevice) Upload(*t, t->lockRect);  // otherwise Reset uploads all of it
