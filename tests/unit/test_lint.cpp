@@ -93,7 +93,7 @@ TEST_F(LintTest, ACleanScriptReportsNothing) {
       "@text,1,v0001,,v0002\n"
       "{\n"
       "「一行目」\n"
-      "\"空白 のある行\"\n"
+      "\"空白　のある行\"\n"
       "「三十文字ちょうどの行です。あいうえおかきくけこさしすせそ」\n"
       "}\n"
       "}\n"
@@ -215,6 +215,63 @@ TEST_F(LintTest, EachFaultIsFoundAtItsLine) {
   }
 }
 
+// Checks whose whole report is fixed: each case gives every line lint prints for it.
+struct Exact {
+  const char* what;
+  std::string bytes;  // as the file holds them
+  const char* expected;  // "line: error|warning: text" lines
+};
+
+std::string Lines(const std::vector<lint::Diagnostic>& found) {
+  std::string s;
+  for (const auto& d : found) s += std::to_string(d.line) + (d.warning ? ": warning: " : ": error: ") + d.text + "\n";
+  return s;
+}
+
+TEST_F(LintTest, NewChecksGiveTheirExactMessages) {
+  const Exact cases[] = {
+      {"a UTF-8 file says so once", "@keywait\n@text,0,\n{\n「あいう」\n「えお」\n}\n",
+       "4: error: the file is UTF-8, not Shift-JIS: convert it to CP932 (gametool build does)\n"},
+      {"bytes that are not Shift-JIS", Script("@keywait\n@text,0,\n{\n「あ」\n}\n") + "\xFD\r\n@wait 1\xFF\r\n@wait 2\xA0\r\n",
+       "6: error: byte 0xFD is not Shift-JIS (2 more lines hold such bytes)\n"
+       "6: error: unknown word '\xEF\xA3\xB1'\n"
+       "7: error: @wait 1\xEF\xA3\xB3: '1\xEF\xA3\xB3' is not a number\n"
+       "8: error: @wait 2\xEF\xA3\xB0: '2\xEF\xA3\xB0' is not a number\n"},
+      {"half-width characters in a message", Script("@text,0,\n{\n\"Hi! ミナ\"\n「ｱﾘｶﾞﾄｳ」\n}\n"),
+       "3: warning: half-width characters are not drawn: 'H', 'i', '!', ' ' (write them full-width)\n"
+       "4: warning: half-width characters are not drawn: 'ｱ', 'ﾘ', 'ｶ', 'ﾞ', 'ﾄ', 'ｳ' (write them full-width)\n"},
+      {"a label defined twice", Script("top:\n@keywait\ntop:\n@jump *top\n"),
+       "3: error: label 'top:' is defined again (first on line 1): a jump goes to the nearest one after it\n"},
+      {"showing a slot whose picture is still hidden", Script("@chr_load A,mina.png\n@chr_setpos A,1\n@chr_show A\n"),
+       "3: warning: @chr_show A: nothing filled slot A's shown buffer; the picture @chr_load put in its hidden buffer on line 1 "
+       "stays hidden (bring it forward with @chr_swap_screen A first, or show it with @chr_change or @chr_slide_in)\n"},
+      {"showing a slot brought forward", Script("@chr_load A,mina.png\n@chr_swap_screen A\n@chr_show A\n@chr_load B,leon.png\n"
+                                                "@chr_change B,300\n@chr_hide B\n@chr_show B\n@chr_show C\n"),
+       ""},
+      {"showing a slot filled by the animation", Script("@chr_load B,a.png\n@anime_load 1,b.png\n@chr_show B\n"), ""},
+      {"a word one or two edits from a command", Script("@keywiat\n@bg_lod a.png\n@Wait 10\n@frobnicate\n#endiff\n"),
+       "1: error: unknown word '@keywiat' (did you mean @keywait?)\n"
+       "2: error: unknown word '@bg_lod' (did you mean @bg_load?)\n"
+       "2: error: unknown word 'a.png'\n"
+       "3: error: unknown word '@Wait' (did you mean @wait?)\n"
+       "3: error: unknown word '10'\n"
+       "4: error: unknown word '@frobnicate'\n"
+       "5: error: unknown word '#endiff' (did you mean #endif?)\n"},
+  };
+  for (const Exact& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Lines(Lint(c.bytes, context)), c.expected);
+  }
+}
+
+TEST(LintSummary, CountsWithTheirNouns) {
+  const struct {
+    std::size_t errors, warnings;
+    const char* text;
+  } cases[] = {{0, 0, "0 errors, 0 warnings"}, {1, 2, "1 error, 2 warnings"}, {2, 1, "2 errors, 1 warning"}, {11, 21, "11 errors, 21 warnings"}};
+  for (const auto& c : cases) EXPECT_EQ(lint::Summary(c.errors, c.warnings), c.text);
+}
+
 // Reports name the line a word stands on, also after blank lines and comment lines (where the
 // reader's own count lags behind), and on the first line.
 TEST_F(LintTest, ReportsNameTheSourceLine) {
@@ -313,16 +370,16 @@ TEST(LintCommandLine, ChecksPackagesAndLooseFilesWithExitCodes) {
   const std::string pkd = Q(dir / "system.pkd");
   std::string out;
   EXPECT_EQ(RunCommand(kBin + "/scptool lint --all " + pkd, &out), 1);
-  EXPECT_EQ(out, "SCP\\chapter1.scp:2: error: @jump *gone: label *gone not found\n1 errors in 2 scripts\n");
+  EXPECT_EQ(out, "SCP\\chapter1.scp:2: error: @jump *gone: label *gone not found\n1 error, 0 warnings in 2 scripts\n");
 
   EXPECT_EQ(RunCommand(kBin + "/scptool lint --pkd " + pkd + " 'scp\\STARTUP.scp'", &out), 0);
-  EXPECT_EQ(out, "0 errors in 1 scripts\n");
+  EXPECT_EQ(out, "0 errors, 0 warnings in 1 script\n");
 
   // A loose script finds the scripts it names beside it.
   WriteBytes(dir / "scp/startup.scp", Script("@load chapter1\n@load chapter2\n"));
   WriteBytes(dir / "scp/chapter1.scp", Script("@keywait\n"));
   EXPECT_EQ(RunCommand(kBin + "/scptool lint " + Q(dir / "scp/startup.scp") + " " + Q(dir / "scp/chapter1.scp"), &out), 1);
-  EXPECT_EQ(out, dir / "scp/startup.scp" + ":2: error: @load chapter2: script SCP\\chapter2.scp not found\n1 errors in 2 scripts\n");
+  EXPECT_EQ(out, dir / "scp/startup.scp" + ":2: error: @load chapter2: script SCP\\chapter2.scp not found\n1 error, 0 warnings in 2 scripts\n");
 
   const std::string badLines[] = {std::string("lint"), "lint --frobnicate " + pkd, "lint --all " + pkd + " x.scp",
                                  "lint --all " + Q(dir / "missing.pkd"), "lint --game " + Q(dir / "nowhere") + " --all " + pkd,

@@ -1,11 +1,11 @@
-// demobuild: lays out the demo game's package folders and loose files from the sources in demo/.
+// demobuild: lays out the demo game's source tree from the sources in demo/ and what is made by
+// program, for gametool build to turn into the game folder.
 //
 //   demobuild SOURCE STAGE GAME
 //
-// SOURCE/packages/<name>/ becomes STAGE/<name>/ (packed afterwards into GAME/<name>.pkd) and
-// SOURCE/files/ is copied into GAME/. Text files (.scp, .txt, .conf) are written in UTF-8 with
-// LF line ends in the sources and stored as CP932 with CR LF, as the engine reads them.
-// Files are only rewritten when their contents change; names starting with '.' are left out.
+// SOURCE/packages/<name>/ becomes STAGE/packages/<name>/ with the generated pictures beside the
+// copied sources, and SOURCE/files/ is copied into STAGE/. The sounds are written straight into
+// GAME. Files are only rewritten when their contents change; names starting with '.' are left out.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,35 +24,10 @@
 #include "sounds.h"
 #include "textwindow.h"
 #include "uipictures.h"
-#include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/png.h"
 
 namespace {
-
-bool IsText(const std::string& name) {
-  auto dot = name.find_last_of('.');
-  if (dot == std::string::npos) return false;
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return ext == "scp" || ext == "txt" || ext == "conf";
-}
-
-bool ToGameText(const std::string& path, std::vector<uint8_t>& data) {
-  std::string utf8(data.begin(), data.end());
-  auto cp = enc::Utf8ToCp932(utf8);
-  if (!cp) {
-    std::fprintf(stderr, "demobuild: %s: text has no Shift-JIS form\n", path.c_str());
-    return false;
-  }
-  data.clear();
-  for (std::size_t i = 0; i < cp->size(); ++i) {
-    char c = (*cp)[i];
-    if (c == '\n' && (i == 0 || (*cp)[i - 1] != '\r')) data.push_back('\r');
-    data.push_back(static_cast<uint8_t>(c));
-  }
-  return true;
-}
 
 std::vector<uint8_t> TitlePng() {
   demo::Picture pic = demo::TitlePicture();
@@ -114,7 +89,7 @@ bool IsGenerated(const std::string& stagePath) {
   return false;
 }
 
-// Copies `src` into `dst`, converting text files; removes files of `dst` that `src` lacks.
+// Copies `src` into `dst`; removes files of `dst` that `src` lacks.
 bool Mirror(const std::string& src, const std::string& dst, bool prune) {
   if (!fs::MakeDirs(dst)) {
     std::fprintf(stderr, "demobuild: cannot create %s\n", dst.c_str());
@@ -134,7 +109,6 @@ bool Mirror(const std::string& src, const std::string& dst, bool prune) {
       std::fprintf(stderr, "demobuild: cannot read %s\n", from.c_str());
       return false;
     }
-    if (IsText(e.name) && !ToGameText(from, data)) return false;
     if (!demo::WriteIfChanged(to, data)) return false;
   }
   if (prune) {
@@ -161,7 +135,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: demobuild SOURCE STAGE GAME\n", stderr);
     return 1;
   }
-  std::string source = argv[1], stage = argv[2], game = argv[3];
+  std::string source = argv[1], tree = argv[2], game = argv[3];
+  const std::string stage = fs::Join(tree, "packages");
   g_stage = stage;
   for (const char* pkg : {"system", "bg", "chr", "thumb"}) {
     if (!Mirror(fs::Join(fs::Join(source, "packages"), pkg), fs::Join(stage, pkg), true)) return 1;
@@ -170,7 +145,7 @@ int main(int argc, char** argv) {
   if (!demo::WriteGalleryPictures(stage)) return 1;
   if (!demo::WriteEnemyPictures(stage)) return 1;
   if (!demo::WriteHudPictures(stage)) return 1;
-  if (!Mirror(fs::Join(source, "files"), game, false)) return 1;
+  if (!Mirror(fs::Join(source, "files"), tree, false)) return 1;
   if (!demo::WriteSounds(game)) return 1;
   if (!demo::WriteCaptureSounds(game, stage)) return 1;
   return 0;

@@ -1,6 +1,7 @@
 #include "lint.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,10 +28,7 @@ constexpr int kVoices = 16;
 constexpr int kChoices = 4;
 constexpr std::size_t kCommentBytes = 62;
 
-struct Tok {
-  std::string_view text;
-  int line = 0;
-};
+using Tok = LinedToken;
 
 bool Blank(std::string_view t) { return t.empty() || t == "\n" || t == "\r"; }
 
@@ -92,8 +90,9 @@ bool ScriptExists(const Context& context, const std::string& path) {
   return file.Open(*native) && file.Size() > 0;
 }
 
-// Every token of `script` up to "EOF" with the line it stands on.
-std::vector<Tok> ReadTokens(CSCRIPT& script) {
+}  // namespace
+
+std::vector<LinedToken> ReadLinedTokens(CSCRIPT& script) {
   std::vector<Tok> tokens;
   // Each line end that yields tokens leaves a marker naming the line after it, whether or not
   // that line holds anything. So the reader's number is that of the line after the last line
@@ -119,6 +118,8 @@ std::vector<Tok> ReadTokens(CSCRIPT& script) {
   return tokens;
 }
 
+namespace {
+
 class Linter {
  public:
   Linter(std::vector<Tok> tokens, const Context& context) : toks_(std::move(tokens)), context_(context) {}
@@ -141,7 +142,12 @@ class Linter {
       const Shape* shape = row ? FindShape(row->word) : FindShape(t.text);
       if (!shape) {
         // A word of the engine's table that this tool does not describe takes nothing more.
-        if (!row && t.text.back() != ':') Error(t.line, "unknown word " + Q(t.text));
+        if (!row && t.text.back() == ':') {
+          Label(t);
+        } else if (!row) {
+          const std::string_view near = NearestCommand(t.text);
+          Error(t.line, "unknown word " + Q(t.text) + (near.empty() ? "" : " (did you mean " + std::string(near) + "?)"));
+        }
         continue;
       }
       Command(t, *shape);
@@ -170,7 +176,44 @@ class Linter {
     while (Peek().text != "EOF" && Blank(Peek().text)) Next();
   }
 
-  void Error(int line, std::string text) { out_.push_back({line, std::move(text)}); }
+  void Error(int line, std::string text) { out_.push_back({line, std::move(text), false}); }
+  void Warning(int line, std::string text) { out_.push_back({line, std::move(text), true}); }
+
+  // A label seen twice: a jump finds the nearest one after it, so which one runs depends on
+  // where the jump stands.
+  void Label(const Tok& t) {
+    auto [at, added] = labels_.try_emplace(std::string(t.text), t.line);
+    if (!added) {
+      Error(t.line, "label " + Q(t.text) + " is defined again (first on line " + std::to_string(at->second) +
+                        "): a jump goes to the nearest one after it");
+    }
+  }
+
+  // What each slot's buffers hold as far as this script shows: a picture loaded into the hidden
+  // buffer and not yet brought to the front, and whether any command filled the shown one.
+  struct SlotState {
+    int loadedLine = 0;  // the @chr_load waiting in the hidden buffer, or 0
+    bool shownFilled = false;
+  };
+
+  void TrackSlots(std::string_view word, std::string_view slots) {
+    for (char c : slots) {
+      if (c < 'A' || c > 'C') continue;
+      SlotState& s = slots_[c - 'A'];
+      if (word == "@chr_load") {
+        s.loadedLine = line_;
+      } else if (word == "@chr_change" || word == "@chr_slide_in" || word == "@chr_turn" || word == "@chr_swap_screen") {
+        // The hidden buffer comes to the front.
+        s.loadedLine = 0;
+        s.shownFilled = true;
+      } else if (word == "@chr_show" && !s.shownFilled && s.loadedLine > 0) {
+        Warning(line_, std::string("@chr_show ") + c + ": nothing filled slot " + c +
+                           "'s shown buffer; the picture @chr_load put in its hidden buffer on line " +
+                           std::to_string(s.loadedLine) + " stays hidden (bring it forward with @chr_swap_screen " + c +
+                           " first, or show it with @chr_change or @chr_slide_in)");
+      }
+    }
+  }
 
   // A word that ends a block whose closing brace is missing.
   static bool StartsCommand(std::string_view t) {
@@ -235,6 +278,14 @@ class Linter {
       if (c.size() > kCommentBytes) Error(a.line, head + "a save comment holds at most 62 bytes");
     }
     if (shape.resource != Resource::kNone && context_.game) CheckResource(a.line, shape.resource, fields[count - 1]);
+    if (shape.fields[0] == Field::kSlot || shape.fields[0] == Field::kSlots) {
+      line_ = a.line;
+      TrackSlots(shape.word, fields[0]);
+    } else if (shape.word == "@anime_load") {
+      // The animation fills slot B or C's buffers directly.
+      long long no = 0;
+      if (Integer(fields[0], no)) slots_[no / 2 + 1].shownFilled = true;
+    }
   }
 
   std::string FieldProblem(Field field, std::string_view f) {
@@ -443,7 +494,26 @@ class Linter {
       if (chars > kLineChars) {
         Error(l.line, "message line of " + std::to_string(chars) + " characters (at most 30, quotes included)");
       }
+      HalfWidth(l);
     }
+  }
+
+  // The text window draws double-byte characters only; the others take no room and show
+  // nothing. The quotes round a line are the script's, not the text's.
+  void HalfWidth(const Tok& l) {
+    std::string_view text = l.text;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+    std::vector<std::string_view> seen;
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t n = enc::CharLength(text.substr(i));
+      const std::string_view ch = text.substr(i, n);
+      if (n == 1 && std::find(seen.begin(), seen.end(), ch) == seen.end()) seen.push_back(ch);
+      i += n;
+    }
+    if (seen.empty()) return;
+    std::string names;
+    for (std::string_view ch : seen) names += (names.empty() ? "" : ", ") + Q(ch);
+    Warning(l.line, "half-width characters are not drawn: " + names + " (write them full-width)");
   }
 
   void Voices(int line, const std::string& word, std::string_view list) {
@@ -747,6 +817,9 @@ class Linter {
   int flagLine_ = 0;
   bool ranAnyway_ = false;  // the last SkipCheck found words that run anyway
   std::vector<Diagnostic> out_;
+  std::map<std::string, int> labels_;
+  SlotState slots_[3];
+  int line_ = 0;
 };
 
 // Line ends the reader cannot take: a line feed alone, or a last line without CR LF.
@@ -789,12 +862,115 @@ bool Game::Open(const std::string& gameDir, std::string* error) {
   return true;
 }
 
+namespace {
+
+// Bytes of the code page: a single byte below 0x80 or a half-width katakana, or a lead byte
+// with a trail byte. (Unassigned pairs are left to the engine; they show as a blank.)
+std::size_t SjisLength(const uint8_t* p, std::size_t left) {
+  const uint8_t b = p[0];
+  if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) return 1;
+  if (!((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) || left < 2) return 0;
+  const uint8_t t = p[1];
+  return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC) ? 2 : 0;
+}
+
+// Well-formed UTF-8 holding at least one character beyond ASCII.
+bool LooksUtf8(const uint8_t* data, std::size_t size) {
+  bool wide = false;
+  for (std::size_t i = 0; i < size;) {
+    const uint8_t b = data[i];
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 && b >= 0xC2 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > size) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((data[i + k] & 0xC0) != 0x80) return false;
+    }
+    wide = wide || n > 1;
+    i += n;
+  }
+  return wide;
+}
+
+int LineAt(const uint8_t* data, std::size_t at) {
+  return 1 + static_cast<int>(std::count(data, data + at, static_cast<uint8_t>('\n')));
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+bool EncodingProblems(const uint8_t* data, std::size_t size, std::vector<Diagnostic>& out) {
+  std::size_t first = size;
+  int badLines = 0, lastBadLine = 0;
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t n = SjisLength(data + i, size - i);
+    if (n > 0) {
+      i += n;
+      continue;
+    }
+    const int line = LineAt(data, i);
+    if (first == size) first = i;
+    if (line != lastBadLine) ++badLines;
+    lastBadLine = line;
+    ++i;
+  }
+  if (first == size) return false;
+  if (LooksUtf8(data, size)) {
+    std::size_t wide = 0;
+    while (data[wide] < 0x80) ++wide;
+    out.push_back({LineAt(data, wide), "the file is UTF-8, not Shift-JIS: convert it to CP932 (gametool build does)"});
+    return true;
+  }
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", data[first]);
+  std::string text = std::string("byte ") + byte + " is not Shift-JIS";
+  if (badLines > 1) text += " (" + std::to_string(badLines - 1) + " more line" + (badLines > 2 ? "s hold" : " holds") + " such bytes)";
+  out.push_back({LineAt(data, first), text});
+  return false;
+}
+
+std::string_view NearestCommand(std::string_view word) {
+  if (word.size() < 2 || (word[0] != '@' && word[0] != '#')) return {};
+  std::size_t count = 0;
+  const Shape* shapes = Shapes(count);
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view w = shapes[i].word;
+    if (w[0] != word[0]) continue;
+    const std::size_t d = EditDistance(word, w);
+    if (d < bestDistance) {
+      best = w;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+std::string Summary(std::size_t errors, std::size_t warnings) {
+  return std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") + std::to_string(warnings) +
+         (warnings == 1 ? " warning" : " warnings");
+}
+
 std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context) {
   std::vector<Diagnostic> out;
+  if (EncodingProblems(data, size, out)) return out;
   if (LineEndProblems(data, size, out)) return out;
   CSCRIPT script;
   script.LoadFromMemory(name, data, size);
-  std::vector<Diagnostic> found = Linter(ReadTokens(script), context).Run();
+  std::vector<Diagnostic> found = Linter(ReadLinedTokens(script), context).Run();
   out.insert(out.end(), found.begin(), found.end());
   std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   return out;
@@ -837,7 +1013,7 @@ class ListLinter {
     entries.clear();
     if (lists_.GetSize(path) <= 0) return false;
     script_.Load(path, lists_);
-    for (const Tok& t : ReadTokens(script_)) {
+    for (const Tok& t : ReadLinedTokens(script_)) {
       if (t.text != "EOF" && !Blank(t.text)) entries.push_back(t);
     }
     return true;

@@ -11,12 +11,14 @@
 
 #include "adv/cglist.h"
 #include "media/cpack.h"
+#include "script/cscript.h"
 
 namespace lint {
 
 struct Diagnostic {
-  int line = 0;      // the engine reader's line, counted from 1
+  int line = 0;      // the engine reader's line, counted from 1; 0 for a whole file
   std::string text;  // UTF-8
+  bool warning = false;  // works, but likely not as meant
 };
 
 // The built game: its packages and the folder that holds SOUND and DATA.
@@ -55,6 +57,39 @@ std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& 
 
 // Every problem of the script `name` (CP932), whose bytes are given, in line order.
 std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context);
+
+// A token of a script with the source line it stands on, counted from 1.
+struct LinedToken {
+  std::string_view text;  // points into the script's tokens
+  int line = 0;
+};
+
+// Every token `script` hands out, up to and with "EOF", each with its own source line (the
+// reader's own count lags behind after blank and comment lines).
+std::vector<LinedToken> ReadLinedTokens(CSCRIPT& script);
+
+// Problems of a script's bytes as Shift-JIS: a UTF-8 file is one report; otherwise the first
+// byte that is not Shift-JIS, with how many more lines hold such bytes. False when `utf8`: the
+// rest of the checks would only repeat it.
+bool EncodingProblems(const uint8_t* data, std::size_t size, std::vector<Diagnostic>& out);
+
+// The files the engine reads at start-up and on its screens that the game folder lacks: what
+// stops the program is an error, what leaves a screen blank or silent a warning. `startup`:
+// also report a missing SCP\startup.scp.
+std::vector<FileDiagnostic> LintGameFiles(const Game& game, bool startup = true);
+
+// The command word nearest to an unknown `word`, one or two edits away; empty when none is.
+std::string_view NearestCommand(std::string_view word);
+
+// Every script of the system package `pack` (under the names it stores), with the gallery lists
+// and, when `context.game` is set, the game's files. Returns the number of scripts checked.
+std::size_t LintPackage(const CPACK& pack, const std::string& packPath, Context context, std::vector<FileDiagnostic>& out);
+
+// "file:line: error: text" (or "file: warning: text" for a whole file).
+std::string FormatDiagnostic(const FileDiagnostic& d);
+
+// "1 error, 2 warnings": counts with their nouns in the right number.
+std::string Summary(std::size_t errors, std::size_t warnings);
 
 // A token for people: CP932 text in UTF-8, with line feed and carriage return escaped (and the
 // backslash too, unless told otherwise).

@@ -2,14 +2,12 @@
 // for what would go wrong when the engine runs them.
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "core/clog.h"
 #include "lint.h"
 #include "media/cpack.h"
-#include "media/pkdformat.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "script/cscript.h"
@@ -19,7 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: scptool tokens [--pkd PACKAGE] FILE\n"
     "       scptool lint [--game DIR] [--pkd PACKAGE] FILE...\n"
-    "       scptool lint [--game DIR] --all PACKAGE   (every script, and the gallery lists)\n";
+    "       scptool lint [--game DIR] --all PACKAGE   (every script, and the gallery lists)\n"
+    "       scptool lint --game DIR                   (the game's files and its system.pkd)\n";
 
 int Usage(int code) {
   std::fputs(kUsage, stderr);
@@ -58,22 +57,12 @@ int Tokens(int argc, char** argv) {
     if (!fs::ReadFile(file, data)) return Fail(std::string("cannot read ") + file);
     script.LoadFromMemory(file, data.data(), data.size());
   }
-  for (;;) {
-    std::string_view t = script.GetToken();
-    std::printf("%d\t%s\n", script.GetLine(), lint::ShowToken(t).c_str());
-    if (t == "EOF") break;
+  for (const lint::LinedToken& t : lint::ReadLinedTokens(script)) {
+    std::printf("%d\t%s\n", t.line, lint::ShowToken(t.text).c_str());
   }
   for (const auto& line : g_log.Lines()) std::fprintf(stderr, "%s", enc::Cp932ToUtf8(line).c_str());
   return 0;
 }
-
-// One script to check: the name it is shown by and its bytes.
-struct Script {
-  std::string shownName;  // UTF-8
-  std::string name;       // CP932, as the engine loads it
-  std::vector<uint8_t> data;
-  std::string scriptDir;  // loose scripts: the folder standing for "SCP\"
-};
 
 std::string Parent(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -100,7 +89,7 @@ int Lint(int argc, char** argv) {
     }
   }
   if (!allPath.empty() && (!pkdPath.empty() || !files.empty())) return Usage(2);
-  if (allPath.empty() && files.empty()) return Usage(2);
+  if (allPath.empty() && files.empty() && gameDir.empty()) return Usage(2);
 
   lint::Game game;
   lint::Context context;
@@ -110,65 +99,52 @@ int Lint(int argc, char** argv) {
     context.game = &game;
   }
 
+  std::vector<lint::FileDiagnostic> found;
+  std::size_t scripts = 0;
   CPACK pack;
-  std::vector<Script> scripts;
   const std::string& packPath = allPath.empty() ? pkdPath : allPath;
   if (!packPath.empty()) {
     if (!pack.OpenFile(packPath)) return Fail("cannot open package " + packPath, 2);
     context.scripts = &pack;
   }
   if (!allPath.empty()) {
-    // Every script of the package under its stored name; a later entry of the same name wins,
-    // as in the engine.
-    auto directory = pkd::ReadDirectory(allPath);
-    if (!directory) return Fail("cannot read package " + allPath, 2);
-    std::map<std::string, std::string> byFolded;
-    for (const auto& e : directory->entries) {
-      const std::string folded = pkd::FoldName(e.name);
-      if (folded.rfind("SCP\\", 0) == 0 && folded.size() > 4 && folded.substr(folded.size() - 4) == ".SCP") {
-        byFolded[folded] = e.name;
-      }
-    }
-    for (const auto& [folded, stored] : byFolded) {
-      auto data = pack.ReadAll(stored);
-      if (!data) return Fail("cannot read " + enc::Cp932ToUtf8(stored) + " in " + allPath, 2);
-      data->pop_back();  // the terminating NUL ReadAll adds
-      scripts.push_back({enc::Cp932ToUtf8(stored), stored, std::move(*data), {}});
+    scripts = lint::LintPackage(pack, allPath, context, found);
+  } else if (files.empty()) {
+    // The game folder alone: its files and everything in its system package.
+    if (!game.hasSystem) {
+      for (lint::FileDiagnostic& f : lint::LintGameFiles(game)) found.push_back(std::move(f));
+    } else {
+      auto native = fs::Resolve("system.pkd", gameDir);
+      scripts = lint::LintPackage(game.system, *native, context, found);
     }
   }
   for (const std::string& file : files) {
+    std::string name, shown = file, scriptDir;
+    std::vector<uint8_t> data;
     if (!pkdPath.empty()) {
-      auto name = enc::Utf8ToCp932(file);
-      if (!name) return Fail("name has no Shift-JIS form: " + file, 2);
-      auto data = pack.ReadAll(*name);
-      if (!data) return Fail("no member " + file + " in " + pkdPath, 2);
-      data->pop_back();
-      scripts.push_back({file, *name, std::move(*data), {}});
+      auto cp = enc::Utf8ToCp932(file);
+      if (!cp) return Fail("name has no Shift-JIS form: " + file, 2);
+      auto member = pack.ReadAll(*cp);
+      if (!member) return Fail("no member " + file + " in " + pkdPath, 2);
+      member->pop_back();
+      name = *cp;
+      data = std::move(*member);
     } else {
-      std::vector<uint8_t> data;
       if (!fs::ReadFile(file, data)) return Fail("cannot read " + file, 2);
-      scripts.push_back({file, enc::Utf8ToCp932(file).value_or(file), std::move(data), Parent(file)});
+      name = enc::Utf8ToCp932(file).value_or(file);
+      scriptDir = Parent(file);
     }
+    context.scriptDir = scriptDir;
+    for (lint::Diagnostic& d : lint::LintScript(name, data.data(), data.size(), context)) found.push_back({shown, std::move(d)});
+    ++scripts;
   }
 
-  std::size_t errors = 0;
-  // A whole system package: its gallery lists too, and "#if" must name a CG of its list.
-  CCGLIST cgList;
-  if (!allPath.empty()) {
-    for (const lint::FileDiagnostic& f : lint::LintGalleryLists(pack, context, cgList)) {
-      std::printf("%s:%d: error: %s\n", f.file.c_str(), f.diagnostic.line, f.diagnostic.text.c_str());
-      ++errors;
-    }
-    if (pack.GetSize("CONFIG\\CGMODE.TXT") > 0) context.cgList = &cgList;
+  std::size_t errors = 0, warnings = 0;
+  for (const lint::FileDiagnostic& f : found) {
+    std::printf("%s\n", lint::FormatDiagnostic(f).c_str());
+    ++(f.diagnostic.warning ? warnings : errors);
   }
-  for (const Script& s : scripts) {
-    context.scriptDir = s.scriptDir;
-    for (const lint::Diagnostic& d : lint::LintScript(s.name, s.data.data(), s.data.size(), context)) {
-      std::printf("%s:%d: error: %s\n", s.shownName.c_str(), d.line, d.text.c_str());
-      ++errors;
-    }
-  }
-  std::printf("%zu errors in %zu scripts\n", errors, scripts.size());
+  std::printf("%s in %zu script%s\n", lint::Summary(errors, warnings).c_str(), scripts, scripts == 1 ? "" : "s");
   return errors ? 1 : 0;
 }
 
