@@ -97,6 +97,7 @@ int CADV::Frame(int32_t ms) {
     CONFIRM_Proc();
   }
   if (resetConfirmOpen) RESET_Proc();
+  Narrate();
   prevFrameTime = frameTime;
   leftClick = rightClick = false;
   if (quitRequested) app.quitRequest = 1;

@@ -103,6 +103,9 @@ class CADV final : public CINTERPRETER {
   enum class Answer { kOpen, kCancel, kNo, kYes };
   // The yes/no question of the confirmation dialogs, `choice` its lit answer (0 yes, 1 no).
   Answer AskYesNo(int32_t& choice, const std::string& question, uint32_t boxColour = 0x666666);
+  // Reads aloud what has the focus when speech is on, once a frame; a dialog reads its own.
+  void Narrate();
+  void NarrateDialog(const std::string& question, int32_t choice);
   void CONFIG_Proc();
   void CONFIG_Flip();
   void RESET_Proc();

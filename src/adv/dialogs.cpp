@@ -104,6 +104,7 @@ CADV::Answer CADV::AskYesNo(int32_t& choice, const std::string& question, uint32
   if (Host().IsPressed(2, 0)) choice = 0;
   if (Host().IsPressed(3, 0)) choice = 1;
   if (Host().IsPressed(5, 0) || g_input.MouseHeld(1)) return Answer::kCancel;
+  NarrateDialog(question, choice);
 
   DrawDialogBox(240, 236, 320, 128, boxColour);
   const auto& yes = choice == 0 ? sysimg::kYesLit : sysimg::kYes;

@@ -17,6 +17,10 @@
 #include "core/apphost.h"
 #include "core/clog.h"
 #include "core/matrix.h"
+#include "core/playersettings.h"
+#include "core/systemdata.h"
+#include "media/cinput.h"
+#include "media/padsetting.h"
 #include "media/cimage.h"
 #include "media/cpack.h"
 #include "media/soundplayers.h"
@@ -29,6 +33,7 @@ constexpr uint32_t kCoverTint = 0xFF8F8F8Fu;     // RGB (143, 143, 143)
 constexpr uint32_t kCometColour = 0x906030u;     // RGB (144, 96, 48), alpha per drawing
 constexpr int32_t kDefaultTimeMs = 180000;
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeyLeftAlt = 0x38, kKeyRightAlt = 0xB8;
 
 // Cell (x, y) covers the screen square from (2x − 1, 2y − 1); a matrix keeps the mapping in one
 // place for runs, strips and sprites.
@@ -595,17 +600,65 @@ void CCAPTURE::HandBack(const std::string& background, const std::string& script
 
 int CCAPTURE::Frame(int32_t elapsedMs) {
   if (!running_) return 0;
-  Input in;
   AppHost& host = Host();
-  in.move.up = host.IsHeld(0, 0);
-  in.move.down = host.IsHeld(1, 0);
-  in.move.left = host.IsHeld(2, 0);
-  in.move.right = host.IsHeld(3, 0);
-  in.move.cut = host.IsHeld(4, 0) || host.IsHeld(5, 0);
-  in.confirm = host.IsPressed(4, 0) || host.IsPressed(5, 0) || host.leftClick;
+  // Alt+Return switches the screen mode once per press; its Return is no cut meanwhile.
+  const bool chord = (g_input.KeyHeld(kKeyLeftAlt) || g_input.KeyHeld(kKeyRightAlt)) && g_input.KeyHeld(kKeyReturn);
+  const int result = chord && !chordHeld_ ? 1 : 0;
+  chordHeld_ = chord;
+
+  const bool pauseKey = g_input.KeyPressed(kKeyEscape) || StartPressed();
+  if (paused_) {
+    if (host.windowActive && !chord && (pauseKey || host.leftClick || host.IsPressed(4, 0))) Resume();
+  } else if (pauseKey || (!host.windowActive && player_settings::Current().pauseOnFocusLoss)) {
+    Pause();
+  }
+  if (paused_) {
+    Draw();
+    DrawPauseOverlay();
+    return result;
+  }
+
+  Input in;
+  if (!chord) {
+    in.move.up = host.IsHeld(0, 0);
+    in.move.down = host.IsHeld(1, 0);
+    in.move.left = host.IsHeld(2, 0);
+    in.move.right = host.IsHeld(3, 0);
+    in.move.cut = host.IsHeld(4, 0) || host.IsHeld(5, 0);
+    in.confirm = host.IsPressed(4, 0) || host.IsPressed(5, 0) || host.leftClick;
+  }
+  if (waitForRelease_) {
+    waitForRelease_ = in.move.cut;
+    in.move.cut = in.confirm = false;
+  }
   Step(elapsedMs, in);
   Draw();  // also in the frame that hands back: the story draws from the next one
-  return 0;
+  return result;
+}
+
+void CCAPTURE::Pause() {
+  if (paused_ || !running_) return;
+  paused_ = true;
+  musicWasPlaying_ = g_captureBgm.IsPlaying();
+  StopMusic();
+  g_log.LogMessage(1, "capture: paused");
+}
+
+void CCAPTURE::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  waitForRelease_ = true;
+  if (musicWasPlaying_) RestartMusic();
+  musicWasPlaying_ = false;
+  g_log.LogMessage(1, "capture: resumed");
+}
+
+// The pad's Start, as padsetting.txt names it for the pad record in use.
+bool CCAPTURE::StartPressed() {
+  const int type = g_systemData.padType;
+  if (type < 0 || type >= PADSETTING::kRecordCount) return false;
+  const int button = PadButtonFromSource(g_padSetting.records[type].entries[PADSETTING::kButtonStart].source);
+  return button >= 0 && g_input.PadButtonPressed(0, button);
 }
 
 std::span<EnemyEntry> CCAPTURE::EnemyTable() {
@@ -668,6 +721,14 @@ void CCAPTURE::DrawRect(float x, float y, float w, float h, uint32_t argb) {
       {l + w, t + h, 0, 1, argb, 0, 0, 0},
   };
   device->DrawQuad(v);
+}
+
+// The paused picture: the frame dimmed, and the pause sign (two bars) in the middle.
+void CCAPTURE::DrawPauseOverlay() {
+  if (!Device()) return;
+  DrawRect(0, 0, gfx::kScreenWidth, gfx::kScreenHeight, 0xA0000000u);
+  DrawRect(370, 260, 20, 80, 0xE0FFFFFFu);
+  DrawRect(410, 260, 20, 80, 0xE0FFFFFFu);
 }
 
 // Texture coordinates follow the screen pixels: the 800 × 600 picture sits at the top left.

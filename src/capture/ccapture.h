@@ -70,7 +70,14 @@ class CCAPTURE : private CaptureEvents {
   // Stage start: player and playfield reset, the stage file read and applied, the intro begun,
   // the stage's voices loaded.
   void StartStage(const char* stageName);
+  // One frame of the running stage: 1 when the player asks for the window/full-screen switch
+  // (Alt+Return), else 0.
   int Frame(int32_t elapsedMs);
+  // The pause: the clock, the actors, the time limit and the music stand still and a dimmed
+  // picture shows it, until a click or decide (or Escape or Start again).
+  bool Paused() const { return paused_; }
+  void Pause();
+  void Resume();
   // The values a saved game keeps, and putting them back from one.
   CaptureValues SavedValues() const;
   void RestoreValues(const CaptureValues& values);
@@ -139,6 +146,8 @@ class CCAPTURE : private CaptureEvents {
   void DrawPlayer();
   void DrawBomb();
   void DrawCometCells(const CellPoint* cells, int count);
+  void DrawPauseOverlay();
+  bool StartPressed();
 
   // What the actors ask for.
   void PlaySingle(int32_t single) override;
@@ -200,6 +209,10 @@ class CCAPTURE : private CaptureEvents {
   bool running_ = false;
   bool picturesLoaded_ = false;
   bool picturesWanted_ = false;  // a stage or the display has needed them
+  bool paused_ = false;
+  bool musicWasPlaying_ = false;  // at the pause: the music starts again at the resume
+  bool chordHeld_ = false;        // Alt+Return held last frame
+  bool waitForRelease_ = false;   // the button that resumed must be let go before it cuts
   int32_t starsLaunched_ = 0;
   int32_t handBacks_ = 0;
   std::string handBackScript_, handBackBackground_;

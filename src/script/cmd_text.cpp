@@ -7,6 +7,7 @@
 
 #include "core/clog.h"
 #include "core/jtext.h"
+#include "core/narrator.h"
 #include "media/cinput.h"
 #include "media/soundplayers.h"
 #include "script/commandtable.h"
@@ -236,6 +237,8 @@ Flow Text(CINTERPRETER& in, std::string_view token) {
     }
     ++k;
   }
+  g_narrator.Message(plate ? name : std::string(), in.textBox.lines, CTEXTBOX::kLines,
+                     comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1));
   ++in.messageCount;
   in.pageResult = CTEXTBOX::kTextRemains;
   in.textCountdown = 0;

@@ -25,6 +25,10 @@
 #include "shell/appdata.h"
 #include "shell/capp.h"
 #include "core/clog.h"
+#include "core/narrator.h"
+#include "core/playersettings.h"
+#include "platform/speech.h"
+#include "shell/playerscreenshots.h"
 #include "shell/inputmonkey.h"
 #include "shell/inputreplay.h"
 #include "shell/options.h"
@@ -65,7 +69,25 @@ struct Shell {
   InputReplay replay;
   std::optional<InputMonkey> monkey;
   sys::InstanceLock lock;
+  std::optional<speech::Speaker> speaker;
+  PlayerScreenshots screenshots;
 };
+
+// Speech starts silent and reaches the desktop's service only when something is first said.
+void StartSpeech(Shell& shell) {
+  speech::Options options;
+  options.useService = !shell.options.headless;
+  options.logPath = shell.options.speechLog;
+  options.log = [](const std::string& line) { g_log.LogMessage(1, enc::Utf8ToCp932(line).value_or(line)); };
+  shell.speaker.emplace(std::move(options));
+  g_narrator.Attach(&*shell.speaker);
+  g_narrator.SetOn(player_settings::Current().speech);
+}
+
+void StopSpeech(Shell& shell) {
+  g_narrator.Attach(nullptr);
+  shell.speaker.reset();  // says what is queued into the speech log first
+}
 
 void Message(std::string_view caption, std::string_view utf8Text) {
   sys::ShowMessageBox(caption, enc::Msg(utf8Text), true);
@@ -231,7 +253,10 @@ void WriteLogFile(const std::string& path) {
 int RunLoop(Shell& shell) {
   const RunOptions& o = shell.options;
   int64_t frame = 0;
-  g_app.afterDraw = [&] { TakeScreenshots(shell, frame); };
+  g_app.afterDraw = [&] {
+    TakeScreenshots(shell, frame);
+    shell.screenshots.AfterDraw(g_app.device);
+  };
   for (;;) {
     ++frame;
     bool close = shell.replay.Apply(frame, g_eventInput);
@@ -316,6 +341,8 @@ int RunProgram(const std::vector<std::string>& args) {
       return 0;
     }
     g_log.LogMessage(1, g_appData.appTitle + enc::Msg(" Version 1.0 BUILD 1 (2008/03/09)を起動しました。"));
+    player_settings::Load();
+    StartSpeech(shell);
     image_ahead::Start(g_packSystem, CADV::StartupPictures());
     if (InitInstance(shell)) {
       g_app.GameInit();
@@ -329,6 +356,7 @@ int RunProgram(const std::vector<std::string>& args) {
   }
   image_ahead::Finish();
   CMOVIE::DropAhead();
+  StopSpeech(shell);
   if (!o.logFile.empty()) WriteLogFile(o.logFile);
   if (dumpLog) {
     int year = 0, month = 0, day = 0;

@@ -17,7 +17,7 @@ const char* UsageText() {
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
          "              [--monkey SEED]\n"
          "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
-         "              [--audio-out FILE.wav] [--audio-float]\n";
+         "              [--audio-out FILE.wav] [--audio-float] [--speech-log FILE]\n";
 }
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -42,6 +42,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       o.audioFloat = true;
     } else if (a == "--audio-out") {
       if (!value(&o.audioOut) || o.audioOut.empty()) return fail("--audio-out takes a file");
+    } else if (a == "--speech-log") {
+      if (!value(&o.speechLog) || o.speechLog.empty()) return fail("--speech-log takes a file");
     } else if (a == "--fixed-step") {
       if (!value(&v) || !ParseNumber(v, &o.fixedStepMs) || o.fixedStepMs == 0 || o.fixedStepMs > 1000) {
         return fail("--fixed-step takes a number of milliseconds from 1 to 1000");
