@@ -234,9 +234,9 @@ TEST_F(LintTest, NewChecksGiveTheirExactMessages) {
        "4: error: the file is UTF-8, not Shift-JIS: convert it to CP932 (gametool build does)\n"},
       {"bytes that are not Shift-JIS", Script("@keywait\n@text,0,\n{\n「あ」\n}\n") + "\xFD\r\n@wait 1\xFF\r\n@wait 2\xA0\r\n",
        "6: error: byte 0xFD is not Shift-JIS (2 more lines hold such bytes)\n"
-       "6: error: unknown word '\xEF\xA3\xB1'\n"
-       "7: error: @wait 1\xEF\xA3\xB3: '1\xEF\xA3\xB3' is not a number\n"
-       "8: error: @wait 2\xEF\xA3\xB0: '2\xEF\xA3\xB0' is not a number\n"},
+       "6: error: unknown word '\xEF\xBF\xBD'\n"
+       "7: error: @wait 1\xEF\xBF\xBD: '1\xEF\xBF\xBD' is not a number\n"
+       "8: error: @wait 2\xEF\xBF\xBD: '2\xEF\xBF\xBD' is not a number\n"},
       {"half-width characters in a message", Script("@text,0,\n{\n\"Hi! ミナ\"\n「ｱﾘｶﾞﾄｳ」\n}\n"),
        "3: warning: half-width characters are not drawn: 'H', 'i', '!', ' ' (write them full-width)\n"
        "4: warning: half-width characters are not drawn: 'ｱ', 'ﾘ', 'ｶ', 'ﾞ', 'ﾄ', 'ｳ' (write them full-width)\n"},
@@ -359,6 +359,48 @@ TEST(LintGame, MissingFilesAreReportedWhereTheyAreNamed) {
     EXPECT_EQ(found[0].line, m.line);
     EXPECT_NE(found[0].text.find(m.text), std::string::npos) << Describe(found);
   }
+}
+
+// A game folder that lacks what the engine reads at start-up and on its screens: what stops the
+// program is an error, what leaves a screen blank or silent a warning; the story's entry script
+// is looked for too.
+TEST(LintGame, MissingStartUpAndScreenFilesAreNamed) {
+  TempDir game;
+  WriteBytes(game / "system.pkd", *pkd::Build({{"CONFIG\\APPDATA.TXT", Bytes("APP_TITLE t\r\n")},
+                                               {"SCP\\chapter1.scp", Bytes("@keywait\r\n")},
+                                               {"STAGEDATA\\s1.conf", Bytes("TIME:\r\n5\r\n")}}));
+  WriteBytes(game / "bg.pkd", *pkd::Build({}));
+  WriteBytes(game / "thumb.pkd", "not a package");
+  lint::Game g;
+  ASSERT_TRUE(g.Open(game.path(), nullptr));
+  std::string all;
+  for (const lint::FileDiagnostic& f : lint::LintGameFiles(g)) all += lint::FormatDiagnostic(f) + "\n";
+  const char* expected[] = {
+      "chr.pkd: error: chr.pkd not found (or not a package): the program stops at start (\"chr.pkd not found. Initialize failed.\")",
+      "thumb.pkd: error: thumb.pkd not found (or not a package): the program stops at start (\"thumb.pkd not found. Initialize failed.\")",
+      "SCP\\startup.scp: error: SCP\\startup.scp not found in system.pkd: a new game has no story to run",
+      "padsetting.txt: error: padsetting.txt not found in the game folder: the program stops at start (\"padsetting.txt not found. "
+      "Initialize failed.\")",
+      "textbox\\textbox_bg1.png: warning: textbox\\textbox_bg1.png not found in system.pkd: the text window is drawn without its "
+      "background",
+      "CONFIG\\OPTION.png: warning: CONFIG\\OPTION.png not found in system.pkd: the configuration screen's background is black",
+      "SYSTEM\\TITLE\\3.png: warning: SYSTEM\\TITLE\\3.png not found in system.pkd: row 3 of the title's menu is not drawn",
+      "SOUND\\SE\\SYSTEM\\ok.wav: warning: SOUND\\SE\\SYSTEM\\ok.wav not found in the game folder: that interface sound is silent",
+      // The stage file makes the capture game's pictures needed.
+      "STAGEDATA\\player\\player00.png: warning: STAGEDATA\\player\\player00.png not found in system.pkd: the capture game's "
+      "player is not drawn",
+  };
+  for (const char* line : expected) EXPECT_NE(all.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << all;
+  EXPECT_EQ(all.find("APPDATA"), std::string::npos) << all;
+  EXPECT_EQ(all.find("bg.pkd"), std::string::npos) << all;
+
+  // The same from the command line, with the game's scripts and the summary.
+  std::string out;
+  EXPECT_EQ(RunCommand(kBin + "/scptool lint --game " + Q(game.path()), &out), 1);
+  EXPECT_NE(out.find("\nSCP\\startup.scp: error: SCP\\startup.scp not found in the package: a new game has no story to run\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" in 1 script\n"), std::string::npos) << out;
 }
 
 TEST(LintCommandLine, ChecksPackagesAndLooseFilesWithExitCodes) {

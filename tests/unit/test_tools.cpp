@@ -110,12 +110,13 @@ TEST(Scptool, PrintsTokensWithLineNumbers) {
   WriteBytes(dir / "a.scp", Sjis("@bg_load 背景\\a.png\r\n\"x\ty\"\r\n"));
   std::string out;
   ASSERT_EQ(RunCommand(kBin + "/scptool tokens " + Q(dir / "a.scp"), &out), 0);
-  EXPECT_EQ(out, "0\t@bg_load\n0\t背景\\\\a.png\n0\t\\n\n2\t\\n\n2\t\"xy\"\n2\t\\n\n3\t\\n\n3\t\n3\tEOF\n");
+  // Lines count from 1, as lint's reports do; a line's end is the line's own.
+  EXPECT_EQ(out, "1\t@bg_load\n1\t背景\\\\a.png\n1\t\\n\n2\t\\n\n2\t\"xy\"\n2\t\\n\n3\t\\n\n3\t\n3\tEOF\n");
 
   auto bytes = *pkd::Build({{"SCP\\startup.scp", Bytes("hello\r\n")}});
   WriteBytes(dir / "s.pkd", bytes);
   ASSERT_EQ(RunCommand(kBin + "/scptool tokens --pkd " + Q(dir / "s.pkd") + " 'scp\\STARTUP.scp'", &out), 0);
-  EXPECT_EQ(out, "0\thello\n0\t\\n\n2\t\\n\n2\t\n2\tEOF\n");
+  EXPECT_EQ(out, "1\thello\n1\t\\n\n2\t\\n\n2\t\n2\tEOF\n");
   EXPECT_EQ(RunCommand(kBin + "/scptool tokens " + Q(dir / "missing.scp") + " 2>/dev/null"), 1);
   EXPECT_EQ(RunCommand(kBin + "/scptool tokens --pkd " + Q(dir / "s.pkd") + " nothing.scp 2>/dev/null"), 1);
 }
