@@ -54,8 +54,9 @@ class Boss {
   // A star arrived: damage by the current power level (20 at maximum power); a beaten boss stays
   // at 0 and every alive enemy dies.
   void TakeStar(CaptureWorld& world);
-  // The HP the round is won at: (3 − round) × 12240.
-  static int32_t Threshold(int32_t round) { return (3 - round) * kRoundShare; }
+  // The HP the round is won at: (3 − round) × 12240, in 64 bits so that any round a stage file
+  // names (however absurd) gives its exact threshold instead of overflowing.
+  static int64_t Threshold(int32_t round) { return (3 - int64_t{round}) * kRoundShare; }
   static int32_t Damage(int32_t power, bool maxPower);
 
   // Pictures: kinds 0/3 "b0_n00..03" + "b0_a00..02", 2/5 "b1", 1/4 "b2", 6 "b4" (b3 unused).

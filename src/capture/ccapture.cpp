@@ -223,7 +223,8 @@ void CCAPTURE::StartStage(const char* stageName) {
   EnsurePictures();  // the first stage: every picture, this stage's too
   if (stage_.bgmRead) RestartMusic();
   if (stage_.bossRead) boss_->Place(stage_.bossKind, stage_.bossHpReset, world_);
-  // 4. Every enemy alive again.
+  // 4. Every enemy alive again, where its file placed it.
+  stage_.RestartEnemies();
   enemy::ResetForStage(EnemyTable());
   // 5. The intro; in round 1 the display comes down from above.
   world_.phase = kIntro;

@@ -315,6 +315,10 @@ void StepEntry(CaptureWorld& world, std::span<EnemyEntry> table, int index, Spar
   const int32_t steps = std::clamp(e.speed, 0, kMaxSpeed);
   for (int32_t s = 0; s < steps; ++s) {
     Move(world, table, index);
+    // A step off the grid's edge (only a file's start there allows one) stays on the edge cell,
+    // which is captured: the enemy dies there instead of keeping a place outside the field.
+    e.x = std::clamp(e.x, 0, Playfield::kWidth - 1);
+    e.y = std::clamp(e.y, 0, Playfield::kHeight - 1);
     if (p.cutting && !p.captureInProgress && std::abs(e.x - p.x) < 9 && std::abs(e.y - p.y) < 9) HitPlayer(world);
     const uint8_t cell = world.field->At(e.x, e.y);
     if (cell == Playfield::kCaptured) {

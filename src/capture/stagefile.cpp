@@ -1,5 +1,6 @@
 #include "capture/stagefile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -134,7 +135,10 @@ void StageFile::ReadEnemies(CSCRIPT& script) {
     if (kind == 7) e.stepY = args::Number(f[4]);
     DrawEnemyDirection(e, random);
   }
+  std::copy(enemies, enemies + enemyCount, enemyStarts_);
 }
+
+void StageFile::RestartEnemies() { std::copy(enemyStarts_, enemyStarts_ + enemyCount, enemies); }
 
 void StageFile::ReadItems(CSCRIPT& script) {
   if (script.FindLabel("*ITEMSET") != 0) return;

@@ -53,6 +53,9 @@ class StageFile {
   bool Load(std::string_view name);
   // Reads the sections of a stage file already loaded into `script` (the time limit untouched).
   void Read(CSCRIPT& script);
+  // Stage start: every enemy back at the place and direction its file gave it. A table kept
+  // from an earlier file would otherwise start where the last stage left it (or respawned it).
+  void RestartEnemies();
 
   int32_t stage = 0;
   int32_t round = 0;
@@ -76,6 +79,7 @@ class StageFile {
 
  private:
   int Random() const;
+  EnemyEntry enemyStarts_[kMaxEnemies];  // the enemy table as the last *TEKISET read it
   // The value of a single-value section, or false when the label is absent.
   static bool ReadValue(CSCRIPT& script, std::string_view key, std::string* value);
   void ReadEnemies(CSCRIPT& script);

@@ -17,17 +17,23 @@ int32_t Saturate(int64_t v) {
 
 int32_t SaturatingAdd(int32_t a, int32_t b) { return Saturate(int64_t{a} + b); }
 
+// A hat reads centred when the low word is 0xFFFF.
+bool IsCentred(uint32_t pov) { return (pov & 0xFFFF) == 0xFFFF; }
+
 }  // namespace
 
 bool EventInput::ReadKeyboard(uint8_t state[kKeyCount]) {
   std::lock_guard lock(mutex_);
-  std::copy(keys_.begin(), keys_.end(), state);
+  for (int code = 0; code < kKeyCount; ++code) state[code] = keys_[code] | keyPresses_[code];
+  keyPresses_.fill(0);
   return true;
 }
 
 bool EventInput::ReadMouse(MouseState& state) {
   std::lock_guard lock(mutex_);
   state = mouse_;
+  for (std::size_t b = 0; b < sizeof state.buttons; ++b) state.buttons[b] |= buttonPresses_[b];
+  std::fill(std::begin(buttonPresses_), std::end(buttonPresses_), uint8_t{0});
   // Movement and wheel are deltas: each read takes what has gathered since the last one.
   mouse_.dx = mouse_.dy = mouse_.wheel = 0;
   return true;
@@ -48,6 +54,12 @@ bool EventInput::ReadPad(int index, JoyState& state) {
   std::lock_guard lock(mutex_);
   if (index < 0 || index >= static_cast<int>(pads_.size())) return false;
   state = pads_[index];
+  PadPresses& presses = padPresses_[index];
+  for (int b = 0; b < 32; ++b) state.buttons[b] |= presses.buttons[b];
+  for (int h = 0; h < 4; ++h) {
+    if (IsCentred(state.pov[h]) && !IsCentred(presses.pov[h])) state.pov[h] = presses.pov[h];
+  }
+  presses = PadPresses{};
   return true;
 }
 
@@ -62,12 +74,14 @@ void EventInput::SetKey(int code, bool down) {
   if (code <= 0 || code >= kKeyCount) return;  // 0 is "no key" from the scancode table
   std::lock_guard lock(mutex_);
   keys_[code] = down ? kDown : 0;
+  if (down) keyPresses_[code] = kDown;
 }
 
 void EventInput::SetMouseButton(int button, bool down) {
   if (button < 0 || button >= static_cast<int>(sizeof mouse_.buttons)) return;
   std::lock_guard lock(mutex_);
   mouse_.buttons[button] = down ? kDown : 0;
+  if (down) buttonPresses_[button] = kDown;
 }
 
 void EventInput::AddWheel(int32_t amount) {
@@ -90,6 +104,7 @@ int EventInput::AddPad(const PadInfo& info) {
   if (pads_.size() >= kMaxPads) return -1;
   padInfo_.push_back(info);
   pads_.emplace_back();
+  padPresses_.emplace_back();
   return static_cast<int>(pads_.size()) - 1;
 }
 
@@ -114,18 +129,24 @@ void EventInput::SetPadHat(int pad, int hat, uint32_t value) {
   std::lock_guard lock(mutex_);
   if (pad < 0 || pad >= static_cast<int>(pads_.size()) || hat < 0 || hat >= 4) return;
   pads_[pad].pov[hat] = value;
+  if (!IsCentred(value)) padPresses_[pad].pov[hat] = value;
 }
 
 void EventInput::SetPadButton(int pad, int button, bool down) {
   std::lock_guard lock(mutex_);
   if (pad < 0 || pad >= static_cast<int>(pads_.size()) || button < 0 || button >= 32) return;
   pads_[pad].buttons[button] = down ? kDown : 0;
+  if (down) padPresses_[pad].buttons[button] = kDown;
 }
 
 void EventInput::ReleaseAll() {
   std::lock_guard lock(mutex_);
+  // Presses made just before the focus left are dropped with the rest.
   keys_.fill(0);
+  keyPresses_.fill(0);
   std::fill(std::begin(mouse_.buttons), std::end(mouse_.buttons), uint8_t{0});
+  std::fill(std::begin(buttonPresses_), std::end(buttonPresses_), uint8_t{0});
+  std::fill(padPresses_.begin(), padPresses_.end(), PadPresses{});
   // Hats are direction buttons and are let go too; stick positions stay where they are.
   for (JoyState& s : pads_) {
     std::fill(std::begin(s.buttons), std::end(s.buttons), uint8_t{0});

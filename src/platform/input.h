@@ -52,7 +52,9 @@ class InputBackend {
   virtual void Cursor(int* x, int* y, bool* insideWindow) const = 0;
 };
 
-// An input backend whose state is set by events.
+// An input backend whose state is set by events. Every press is kept until a read has seen it:
+// a key, mouse button, pad button or hat direction pressed and let go between two reads reads
+// as down once and up on the read after, so a tap shorter than a frame still counts.
 class EventInput : public InputBackend {
  public:
   bool ReadKeyboard(uint8_t state[kKeyCount]) override;
@@ -76,13 +78,23 @@ class EventInput : public InputBackend {
   void ReleaseAll();
 
  private:
+  // Presses not yet seen by a read: bit 7 for keys and buttons, the pressed direction (or
+  // centred) for hats.
+  struct PadPresses {
+    uint8_t buttons[32] = {};
+    uint32_t pov[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  };
+
   mutable std::mutex mutex_;
   std::array<uint8_t, kKeyCount> keys_{};
+  std::array<uint8_t, kKeyCount> keyPresses_{};
   MouseState mouse_;
+  uint8_t buttonPresses_[4] = {};
   int cursorX_ = 0, cursorY_ = 0;
   bool cursorInside_ = false;
   std::vector<PadInfo> padInfo_;
   std::vector<JoyState> pads_;
+  std::vector<PadPresses> padPresses_;
 };
 
 // DirectInput key code of an SDL scancode, or 0 when the key has none.

@@ -110,11 +110,7 @@ void ChooseUserDir(const RunOptions& options) {
   } else {
     return;
   }
-  std::string title = enc::Cp932ToUtf8(g_appData.appTitle);
-  for (char& c : title) {
-    if (c == '/' || static_cast<unsigned char>(c) < 0x20) c = '_';
-  }
-  std::string dir = base + "/velkor/" + title;
+  std::string dir = base + "/velkor/" + UserFolderName(enc::Cp932ToUtf8(g_appData.appTitle));
   if (!fs::MakeDirs(dir)) return;
   SetUserDir(dir);
   g_log.LogMessage(1, "user files: " + enc::Utf8ToCp932(dir).value_or(dir));

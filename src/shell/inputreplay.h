@@ -1,7 +1,9 @@
 // Recorded input replayed at given frames (--input FILE), for tests and demonstrations.
 //
 // One event per line, "FRAME WHAT ARGS"; frame 1 is the first frame (at most 2147483647), events
-// of a frame are applied before that frame reads its input; '#' starts a comment.
+// of a frame are applied before that frame reads its input; '#' starts a comment. A down and an
+// up of the same key or button in one frame press it for that frame and let go the next, as a
+// tap shorter than a frame does.
 //   key NAME down|up          a key by name (W, UP, RETURN, LALT, ...) or code (0x11)
 //   tap NAME                  down at FRAME, up at FRAME + 1
 //   mouse X Y                 the cursor moves to (X, Y) on the 800 × 600 screen (outside it

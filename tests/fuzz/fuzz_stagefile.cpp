@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the stage file reader: every section, blocks and records; then plays a
-// second of the enemies, items and sparks over the tables it read, on a fresh playfield.
+// Feeds arbitrary bytes to the stage file reader: every section, blocks and records; then starts
+// a stage as the game does and plays a second of the enemies, items and sparks over the tables it
+// read, on a fresh playfield. The reader keeps its tables between inputs, as between stages.
 #include <cstdint>
 #include <span>
 
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.frameMs = 16;
   const std::span<EnemyEntry> enemies(file.enemies, static_cast<std::size_t>(file.enemyCount));
   const std::span<ItemEntry> items(file.items, static_cast<std::size_t>(file.itemCount));
+  file.RestartEnemies();
   enemy::ResetForStage(enemies);
   // A cut down the middle, so enemies meet the line and launch sparks along it.
   for (int32_t y = Playfield::kTop + 1; y < 200; ++y) field.Set(201, y, Playfield::kCut);
@@ -63,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enemy::Step(world, enemies, sparks);
     sparks.Step(world);
     if (player.dying) player.Reset(), player.cutting = true;
+  }
+  // Every actor stays on the grid, alive or dead: the next file may keep this table.
+  for (const EnemyEntry& e : enemies) {
+    if (e.x < 0 || e.x >= Playfield::kWidth || e.y < 0 || e.y >= Playfield::kHeight) __builtin_trap();
   }
   return 0;
 }

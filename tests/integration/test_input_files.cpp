@@ -5,13 +5,12 @@
 #include <filesystem>
 
 #include "../unit/test_support.h"
+#include "headless_fixture.h"
 
 using namespace testing_support;
 namespace stdfs = std::filesystem;
 
 namespace {
-
-const std::string kVelkor = std::string(VELKOR_BIN_DIR) + "/velkor";
 
 int RunWithInput(const std::string& gameDir, const std::string& text, std::string* out) {
   const std::string input = gameDir + "/input.txt";
@@ -53,6 +52,33 @@ TEST(InputFiles, ValuesAtTheLimitsPlay) {
                          &out),
             0)
       << out;
+}
+
+// A press and its release in the same frame act as a click (a tap shorter than a frame). The
+// opening and the title are passed this way too; the story then waits four times.
+class InputFilesStory : public Headless {};
+
+TEST_F(InputFilesStory, ADownAndUpInOneFrameIsAClick) {
+  UseScripts({{"startup.scp", "$[1]++\n@keywait\n$[2]++\n@keywait\n$[3]++\n@keywait\n$[4]++\n@keywait\n"}});
+  struct Case {
+    const char* name;
+    const char* down;
+    const char* up;
+  };
+  const Case cases[] = {
+      {"mouse button", "button left down", "button left up"},
+      {"key", "key RETURN down", "key RETURN up"},
+      {"pad button (decide is button 3 in the demo's mapping)", "pad button 2 down", "pad button 2 up"},
+  };
+  for (const Case& c : cases) {
+    std::string input = "1 mouse 400 300\n2 key X down\n2 key X up\n4 key RETURN down\n4 key RETURN up\n";
+    for (const char* frame : {"50 ", "60 ", "70 "}) input += std::string(frame) + c.down + "\n" + frame + c.up + "\n";
+    std::string out;
+    ASSERT_EQ(Run("--frames 80 --log-file log.txt --input '" + InputFile(input) + "'", &out), 0) << out;
+    const std::string log = ReadBytes(game_ / "log.txt");
+    EXPECT_NE(log.find("Load Script [SCP\\startup.scp]"), std::string::npos) << c.name << ": the title was left\n" << log;
+    EXPECT_NE(log.find("$[4] (0) -> (1)"), std::string::npos) << c.name << ": three clicks went through\n" << log;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ TEST(CaptureBoss, TheRoundIsWonAtItsShareOfTheHp) {
   const Case cases[] = {
       {1, 24481, false}, {1, 24480, true}, {2, 12241, false}, {2, 12240, true},
       {3, 1, false},     {3, 0, true},     {0, 36720, true},  // no round read: defeat at once
+      // Rounds no real stage holds still take the exact threshold: far beyond 3 it lies below 0
+      // (never won), far below 0 above the full HP (won at once).
+      {1000000, 36720, false}, {INT32_MAX, 0, false}, {INT32_MIN, 36720, true}, {-5, 36720, true},
   };
   for (const Case& c : cases) {
     Scene s;

@@ -473,6 +473,30 @@ TEST(CaptureEnemies, BombAndKillAllExplodeTheAliveOnly) {
   EXPECT_EQ(waiting.respawnMs, 300);
 }
 
+TEST(CaptureEnemies, AStepOffTheGridsEdgeDiesOnTheEdgeCell) {
+  struct Case {
+    const char* name;
+    int32_t kind, x, y, stepX, stepY, speed;
+  };
+  // A file may start an enemy on the grid's outermost cells, which lie in the captured margin.
+  const Case cases[] = {
+      {"horizontal at the right edge", 4, 399, 150, 1, 0, 1},
+      {"horizontal at the left edge", 4, 0, 150, -1, 0, 1},
+      {"vertical at the top edge", 3, 200, 0, 0, -1, 1},
+      {"vertical at the bottom edge", 3, 200, 299, 0, 1, 1},
+      {"bouncer in a corner, fast", 0, 399, 0, 1, -1, 16},
+      {"crawler at the bottom right", 5, 399, 299, 1, 0, 4},
+  };
+  for (const Case& c : cases) {
+    ActorScene s;
+    EnemyEntry& e = s.AddEnemy(c.kind, c.x, c.y, c.stepX, c.stepY, c.speed);
+    s.Frame(16);
+    EXPECT_TRUE(e.dead) << c.name;
+    EXPECT_TRUE(e.x >= 0 && e.x < Playfield::kWidth && e.y >= 0 && e.y < Playfield::kHeight)
+        << c.name << ": at " << e.x << "," << e.y;
+  }
+}
+
 TEST(CaptureEnemies, StageStartResetsTheRunTimeState) {
   ActorScene s;
   EnemyEntry& chaser = s.AddEnemy(1, 100, 100, 1, 1, 3);

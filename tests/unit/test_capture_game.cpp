@@ -85,7 +85,7 @@ TEST_F(CaptureGameRun, ARoundWonHandsBackToTheNextScriptWithTheRewardPicture) {
   StartAndPlay("r1");
   Boss& boss = capture->TheBoss();
   ASSERT_TRUE(boss.Active());
-  boss.hp = Boss::Threshold(1);
+  boss.hp = static_cast<int32_t>(Boss::Threshold(1));
   capture->Step(16, CCAPTURE::Input{});
   EXPECT_TRUE(boss.Defeating());
   EXPECT_TRUE(capture->World().clearPending);

@@ -2,6 +2,7 @@
 // between stages, and records the tables cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "capture/stagefile.h"
@@ -163,6 +164,52 @@ TEST(CaptureStageFile, OmittedSectionsKeepThePreviousStage) {
   EXPECT_TRUE(file.bossHpReset);
   ReadText(file, "TEKISET:\r\n:ENDDATA\r\n");
   EXPECT_EQ(file.enemyCount, 0) << "an empty block empties the table";
+}
+
+TEST(CaptureStageFile, EveryStageStartPutsTheEnemiesBackWhereTheirFilePlacedThem) {
+  StageFile file;
+  file.random = Counting;
+  ReadText(file, "TEKISET:\r\n0,120,80,2\r\n7,200,150,1,30\r\n4,399,0,1\r\n:ENDDATA\r\n");
+  ASSERT_EQ(file.enemyCount, 3);
+  EnemyEntry asRead[3];
+  std::copy(file.enemies, file.enemies + 3, asRead);
+  // A stage played: they moved, turned, died at the edge or respawned elsewhere.
+  for (EnemyEntry& e : file.enemies) {
+    e.x = 400;
+    e.y = -1;
+    e.homeX = 250;
+    e.homeY = 60;
+    e.stepX = -e.stepX;
+    e.angle = 77;
+    e.speed = 4;
+    e.dead = true;
+  }
+  // The next round's file has no TEKISET: the same table, from the same places.
+  ReadText(file, "ROUND:\r\n2\r\n");
+  file.RestartEnemies();
+  ASSERT_EQ(file.enemyCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    const EnemyEntry& e = file.enemies[i];
+    const EnemyEntry& r = asRead[i];
+    EXPECT_EQ(e.x, r.x) << i;
+    EXPECT_EQ(e.y, r.y) << i;
+    EXPECT_EQ(e.homeX, r.homeX) << i;
+    EXPECT_EQ(e.homeY, r.homeY) << i;
+    EXPECT_EQ(e.stepX, r.stepX) << i;
+    EXPECT_EQ(e.stepY, r.stepY) << i;
+    EXPECT_EQ(e.angle, r.angle) << i;
+    EXPECT_EQ(e.speed, r.speed) << i;
+    EXPECT_FALSE(e.dead) << i;
+  }
+  EXPECT_EQ(file.enemies[1].y, 180) << "the circler starts on its circle, below its centre";
+  // A new block replaces the starts as well as the table.
+  ReadText(file, "TEKISET:\r\n3,50,60,1\r\n:ENDDATA\r\n");
+  file.enemies[0].y = 299;
+  file.RestartEnemies();
+  ASSERT_EQ(file.enemyCount, 1);
+  EXPECT_EQ(file.enemies[0].kind, 3);
+  EXPECT_EQ(file.enemies[0].x, 50);
+  EXPECT_EQ(file.enemies[0].y, 60);
 }
 
 TEST(CaptureStageFile, MissingFileChangesNothingButTheTimeLimit) {

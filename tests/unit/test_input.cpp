@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -171,6 +172,56 @@ TEST_F(InputTest, OutOfRangeIndicesAnswerFalse) {
     EXPECT_FALSE(input.PadHatHeld(pad, 0));
   }
   EXPECT_TRUE(input.PadHatHeld(0, 0));
+}
+
+// Touchpad taps, quick key taps and scripted input press and let go between two frames.
+TEST_F(InputTest, APressAndReleaseBetweenTwoPollsIsSeenForOneFrame) {
+  Start(1);
+  struct Device {
+    const char* name;
+    std::function<void(bool)> set;
+    std::function<bool()> held, pressed;
+  };
+  const Device devices[] = {
+      {"key", [this](bool d) { events.SetKey(kW, d); }, [this] { return input.KeyHeld(kW); },
+       [this] { return input.KeyPressed(kW); }},
+      {"mouse button", [this](bool d) { events.SetMouseButton(0, d); }, [this] { return input.MouseHeld(0); },
+       [this] { return input.MousePressed(0); }},
+      {"pad button", [this](bool d) { events.SetPadButton(0, 5, d); }, [this] { return input.PadButtonHeld(0, 5); },
+       [this] { return input.PadButtonPressed(0, 5); }},
+      {"hat", [this](bool d) { events.SetPadHat(0, 0, d ? 18000 : kCentred); },
+       [this] { return input.PadHatHeld(0, 18000); }, [this] { return input.PadHatPressed(0, 18000); }},
+  };
+  for (const Device& d : devices) {
+    d.set(true);
+    d.set(false);
+    Poll();
+    EXPECT_TRUE(d.held()) << d.name;
+    EXPECT_TRUE(d.pressed()) << d.name;
+    Poll();
+    EXPECT_FALSE(d.held()) << d.name << ": released on the next frame";
+    EXPECT_FALSE(d.pressed()) << d.name;
+    // Two taps in one frame make one press; down, up, down stays down.
+    d.set(true), d.set(false), d.set(true), d.set(false);
+    Poll();
+    EXPECT_TRUE(d.pressed()) << d.name;
+    Poll();
+    EXPECT_FALSE(d.pressed()) << d.name;
+    d.set(true), d.set(false), d.set(true);
+    Poll();
+    EXPECT_TRUE(d.pressed()) << d.name;
+    Poll();
+    EXPECT_TRUE(d.held()) << d.name;
+    d.set(false);
+    Poll();
+    EXPECT_FALSE(d.held()) << d.name;
+    // A tap the window's loss of focus cut short is dropped with the held keys.
+    d.set(true);
+    events.ReleaseAll();
+    Poll();
+    EXPECT_FALSE(d.held()) << d.name;
+    EXPECT_FALSE(d.pressed()) << d.name;
+  }
 }
 
 TEST_F(InputTest, PadButtonPressedLatchesUntilRelease) {
