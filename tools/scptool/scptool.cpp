@@ -160,6 +160,10 @@ int Lint(int argc, char** argv) {
       ++errors;
     }
     if (pack.GetSize("CONFIG\\CGMODE.TXT") > 0) context.cgList = &cgList;
+    for (const lint::FileDiagnostic& f : lint::LintAppData(pack)) {
+      std::printf("%s:%d: error: %s\n", f.file.c_str(), f.diagnostic.line, f.diagnostic.text.c_str());
+      ++errors;
+    }
   }
   for (const Script& s : scripts) {
     context.scriptDir = s.scriptDir;
