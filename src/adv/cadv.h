@@ -263,6 +263,7 @@ class CADV final : public CINTERPRETER {
   bool galleryHovered_ = false;
   void AnswerReturnToTitle();
   void StartStory();
+  void ContinueFromTitle();
   void BeginStory(const char* path, int32_t fromOrigin);
 
   void SaveLoad_Proc();
@@ -331,6 +332,8 @@ class CADV final : public CINTERPRETER {
   // cut into the title's cell atlas.
   CCELLATLAS titleAtlas_;
   CSPRITE labelCells_[7][3 * 16];
+  // Row 4 of the open title menu: the right half (movies) rather than the left (sound) is hovered.
+  bool titleMovieHalf_ = false;
  public:
   CSPRITE battlePanelCells[12 * 44];
 

@@ -205,6 +205,7 @@ void CADV::SaveLoad_Proc() {
         autoMode = skipMode = 0;
         mode = MODE_SCRIPT;
         origin = 6;
+        if (saveLoadReturnMode == MODE_TITLE) ContinueFromTitle();
       }
       break;
     }

@@ -1,7 +1,11 @@
 // The title screen: the title picture and music, the menu of seven labels, the fade into the
-// story, and the way back to the title from the story.
+// story, and the way back to the title from the story. A game that asks for it ("TITLE_MENU ON"
+// in its application information) has rows 1 to 4 open: 1 continues a saved game through the
+// load screen, 2 opens the CG gallery, 3 the recollections, and 4 the sound player from the left
+// half of its label or the movie player from the right half.
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,8 +22,14 @@ namespace {
 
 constexpr int kLabelRows = 7;
 constexpr int32_t kLabelTop[kLabelRows] = {224, 260, 296, 332, 368, 404, 440};
-// Rows that can be hovered and chosen: start, configuration, quit. The gallery rows show dark.
+// Rows that can be hovered and chosen: start, configuration, quit. The gallery rows show dark
+// unless the game opens them.
 constexpr int kChoosableRows[] = {0, 5, 6};
+constexpr int kFullMenuRows[] = {0, 1, 2, 3, 4, 5, 6};
+constexpr int kContinueRow = 1, kSoundMovieRow = 4;
+// Row 4's halves: the label's first eight cell columns (x 32 to 160) are sound, the rest movies.
+constexpr int32_t kRowHalfX = 160;
+constexpr int kHalfColumns = 8;
 
 constexpr const char* kTitleMusic = "SOUND\\BGM\\title.ogg";
 constexpr const char* kTitlePicture = "SYSTEM\\TITLE\\title.png";
@@ -90,22 +100,30 @@ void CADV::TITLE_Flip() {
       break;
 
     case 21: {
+      const bool fullMenu = Host().titleMenu != 0;
       bool hovered = false;
       if (!confirmOpen) {
         const ScreenRect pointer = BoxAt(cursor, 4);
-        for (int row : kChoosableRows) {
+        const std::span<const int> rows = fullMenu ? std::span<const int>(kFullMenuRows) : std::span<const int>(kChoosableRows);
+        for (int row : rows) {
           if (RectsOverlap(pointer, {32, kLabelTop[row], 288, kLabelTop[row] + 32})) {
             titleChoice = row;
             hovered = true;
+            if (row == kSoundMovieRow) titleMovieHalf_ = cursor.x >= kRowHalfX;
           }
         }
       }
       DrawTitlePicture();
       gfx::Device* device = Host().Device();
       for (int row = 0; row < kLabelRows; ++row) {
-        const uint32_t tint = row >= 1 && row <= 4 ? 0x333333 : row == titleChoice ? 0xFFFFFF : 0xCCCC55;
-        for (CSPRITE& cell : labelCells_[row]) {
-          cell.SetColor(tint);
+        const bool dark = !fullMenu && row >= 1 && row <= 4;
+        const uint32_t tint = dark ? 0x333333 : row == titleChoice ? 0xFFFFFF : 0xCCCC55;
+        for (std::size_t i = 0; i < std::size(labelCells_[row]); ++i) {
+          CSPRITE& cell = labelCells_[row][i];
+          // Of row 4 only the half that would be opened is lit.
+          const bool otherHalf = row == kSoundMovieRow && tint == 0xFFFFFF &&
+                                 (static_cast<int>(i % 16) >= kHalfColumns) != titleMovieHalf_;
+          cell.SetColor(fullMenu && otherHalf ? 0xCCCC55 : tint);
           cell.DrawStored(device);
         }
       }
@@ -123,6 +141,13 @@ void CADV::TITLE_Flip() {
         mode = MODE_CONFIG;
       } else if (titleChoice == 6) {
         OpenQuitConfirm();
+      } else if (fullMenu && titleChoice == kContinueRow) {
+        SaveLoad_Open(false);
+        saveLoadReturnMode = MODE_TITLE;
+      } else if (fullMenu && titleChoice >= 2 && titleChoice <= 4) {
+        // The galleries open through their title states, in the next frame.
+        static constexpr int32_t kGalleryState[] = {30, 40, 60};
+        titleState = titleChoice == kSoundMovieRow && titleMovieHalf_ ? 50 : kGalleryState[titleChoice - 2];
       }
       break;
     }
@@ -156,6 +181,19 @@ void CADV::StartStory() {
   saveAllowed = Host().storySave != 0;
   rollback = saveData.rollback = 1;
   Host().ResetCaptureScore();
+}
+
+// A game loaded from the title's load screen: the story goes on from the record, saved as the
+// game allows for a story begun from the title, with nothing left over from a story before.
+void CADV::ContinueFromTitle() {
+  fadeSprite_.SetAlpha(255);
+  saveAllowed = Host().storySave != 0;
+  skipHeld = 0;
+  pageResult = 0;
+  voicePending = 0;
+  textCountdown = 0;
+  noWait = 0;
+  autoElapsed = 0;
 }
 
 // A fresh story running `path`: variables, stage, menu and text window as at a new game.

@@ -47,6 +47,8 @@ class AppHost {
   // The game lets a story begun from the title be saved ("STORY_SAVE ON" in its application
   // information file).
   uint8_t storySave = 0;
+  // The game opens the title's rows 1 to 4: continue and the galleries ("TITLE_MENU ON").
+  uint8_t titleMenu = 0;
   Point cursor;
   uint8_t cursorInside = 0;
   uint8_t leftClick = 0, rightClick = 0;

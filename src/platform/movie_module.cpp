@@ -1,4 +1,4 @@
-// The movie decoder lives in a module of its own, velkor-movie.so beside the program, loaded when
+// The movie decoder lives in a module of its own, velkor-movie.so, loaded when
 // the first movie is opened. FFmpeg brings about a hundred libraries with it; linked into the
 // program they would be loaded and relocated before main, on every start, ahead of the window.
 #include <dlfcn.h>
@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "platform/movie.h"
+#include "platform/process_paths.h"
 
 namespace movie {
 namespace {
@@ -23,20 +24,25 @@ struct Module {
   std::string error;  // why there is no module
 };
 
-std::string ProgramFolder() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  const std::string exe(path, static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : exe.substr(0, slash);
+// Beside the program in the build tree; in an installed tree, in the library folder the build
+// names relative to the program's folder.
+std::string ModulePath() {
+  const std::string exeDir = fs::ExecutableDir();
+  std::string folder = exeDir.empty() ? std::string(".") : exeDir;
+  std::string beside = folder;
+  beside.append("/").append(kModuleName);
+#ifdef VELKOR_MODULE_FROM_BIN
+  struct stat st {};
+  if (::stat(beside.c_str(), &st) != 0) return folder.append("/" VELKOR_MODULE_FROM_BIN "/").append(kModuleName);
+#endif
+  return beside;
 }
 
 const Module& TheModule() {
   static Module module;
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::string path = ProgramFolder() + "/" + kModuleName;
+    const std::string path = ModulePath();
     // Kept for the life of the process: decoders made by it may live until exit.
     void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {

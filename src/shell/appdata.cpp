@@ -10,6 +10,8 @@ namespace {
 std::string CutTo(std::string_view s, std::size_t limit) { return std::string(s.substr(0, enc::Cp932CutLength(s, limit))); }
 }  // namespace
 
+bool SwitchOn(std::string_view value) { return value == "ON" || value == "on" || value == "1"; }
+
 bool ReadAppData() {
   CSCRIPT script;
   if (!script.Load("CONFIG\\APPDATA.TXT")) {
@@ -26,8 +28,9 @@ bool ReadAppData() {
     } else if (t == "LOG_PREFIX") {
       g_appData.logPrefix = CutTo(script.GetToken(), 103);
     } else if (t == "STORY_SAVE") {
-      const std::string_view v = script.GetToken();
-      g_appData.storySave = v == "ON" || v == "on" || v == "1";
+      g_appData.storySave = SwitchOn(script.GetToken());
+    } else if (t == "TITLE_MENU") {
+      g_appData.titleMenu = SwitchOn(script.GetToken());
     }
   }
   return true;

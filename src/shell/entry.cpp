@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/memory.h"
 #include "platform/png.h"
+#include "platform/process_paths.h"
 #include "platform/window.h"
 #include "shell/appdata.h"
 #include "shell/capp.h"
@@ -93,15 +94,15 @@ void Message(std::string_view caption, std::string_view utf8Text) {
   sys::ShowMessageBox(caption, enc::Msg(utf8Text), true);
 }
 
-// Files the program writes go beside the game unless told otherwise; a game folder that
-// cannot be written (a system-wide install) sends them to the user's data folder.
-void ChooseUserDir(const RunOptions& options) {
+// Files the program writes go beside the game unless told otherwise; the installed demo and a
+// game folder that cannot be written (a system-wide install) send them to the user's data folder.
+void ChooseUserDir(const RunOptions& options, bool installedGame) {
   if (!options.userDir.empty()) {
     fs::MakeDirs(options.userDir);
     SetUserDir(options.userDir);
     return;
   }
-  if (fs::IsWritableDir("")) return;
+  if (!installedGame && fs::IsWritableDir("")) return;
   std::string base;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     base = xdg;
@@ -126,6 +127,17 @@ void SetWindowPictures() {
   if (picture.LoadPNG("SYSTEM\\cursor.png", g_packSystem) == 0) {
     g_window->SetCursor(reinterpret_cast<const uint32_t*>(picture.Pixels()), picture.Width(), picture.Height(), 0, 0);
   }
+}
+
+// The demo game installed with the program, when there is one: its folder, else "".
+std::string InstalledDemoDir() {
+#ifdef VELKOR_DEMO_FROM_BIN
+  const std::string bin = fs::ExecutableDir();
+  if (bin.empty()) return {};
+  const std::string demo = bin + "/" VELKOR_DEMO_FROM_BIN;
+  if (fs::Exists(demo + "/system.pkd")) return demo;
+#endif
+  return {};
 }
 
 bool InitInstance(Shell& shell) {
@@ -293,12 +305,29 @@ int RunProgram(const std::vector<std::string>& args) {
     std::fprintf(stderr, "velkor: %s\n%s", error.c_str(), UsageText());
     return 2;
   }
+  if (options->help || options->version) {
+    std::fputs(options->help ? HelpText() : VersionText(), stdout);
+    return 0;
+  }
   shell.options = std::move(*options);
+  const std::string startFolder = fs::CurrentDir();
+  AnchorPaths(shell.options, startFolder);
   const RunOptions& o = shell.options;
 
   if (!o.gameDir.empty() && !fs::ChangeDir(o.gameDir)) {
     std::fprintf(stderr, "velkor: cannot enter the game folder %s\n", o.gameDir.c_str());
     return 2;
+  }
+  // Started without a game folder where there is no game: the demo installed with the program.
+  bool installedGame = false;
+  if (o.gameDir.empty() && !fs::Resolve("system.pkd")) {
+    const std::string demo = InstalledDemoDir();
+    if (!demo.empty() && fs::ChangeDir(demo)) {
+      installedGame = true;
+    } else {
+      std::fprintf(stderr, "velkor: no game here: no system.pkd in %s%s%s; give the folder of a game with --game-dir DIR\n",
+                   startFolder.c_str(), demo.empty() ? " and no installed demo" : " nor in ", demo.c_str());
+    }
   }
   if (o.headless || !sys::DisplayAvailable()) sys::SetMessageBoxesToStderr(true);
   if (o.logStdout) {
@@ -331,7 +360,8 @@ int RunProgram(const std::vector<std::string>& args) {
     exitCode = -1;
   } else {
     g_app.storySave = g_appData.storySave ? 1 : 0;
-    ChooseUserDir(o);
+    g_app.titleMenu = g_appData.titleMenu ? 1 : 0;
+    ChooseUserDir(o, installedGame);
     if (!shell.lock.Acquire(GetUserDir(), g_appData.appTitle)) {
       // Another copy runs: it keeps the screen and this one ends quietly.
       return 0;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/process_paths.h"
+
 namespace {
 
 template <typename T>
@@ -12,12 +14,59 @@ bool ParseNumber(const std::string& s, T* out) {
 
 }  // namespace
 
+#ifndef VELKOR_VERSION
+#define VELKOR_VERSION "unknown"
+#endif
+
 const char* UsageText() {
-  return "usage: velkor [-window] [-full] [-low_movie] [--game-dir DIR] [--user-dir DIR]\n"
+  return "usage: velkor [-window] [-full] [-low_movie] [-gallery NAME] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
          "              [--monkey SEED]\n"
          "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
-         "              [--audio-out FILE.wav] [--audio-float] [--speech-log FILE]\n";
+         "              [--audio-out FILE.wav] [--audio-float] [--speech-log FILE]\n"
+         "              [--help] [--version]\n";
+}
+
+const char* HelpText() {
+  return "usage: velkor [OPTION]...\n"
+         "Plays the game in the current folder (the folder holding system.pkd); without one, the\n"
+         "installed demo game.\n"
+         "\n"
+         "The game's own switches:\n"
+         "  -window             play in a window (kept in the settings)\n"
+         "  -full               play full screen (kept in the settings)\n"
+         "  -low_movie          play the story's movies at the lower quality (kept in the settings)\n"
+         "  -gallery NAME       the title opens a gallery: cg, omoide, movie or sound\n"
+         "\n"
+         "Folders:\n"
+         "  --game-dir DIR      play the game in DIR\n"
+         "  --user-dir DIR      write settings, saves and the log dump into DIR\n"
+         "\n"
+         "Runs without a screen, for tests:\n"
+         "  --headless          no window and no sound card\n"
+         "  --fixed-step MS     a virtual clock that moves MS milliseconds (1 to 1000) a frame\n"
+         "  --seed N            seed of the random numbers\n"
+         "  --frames N          end after N frames\n"
+         "  --input FILE        replay the timed input events of FILE\n"
+         "  --monkey SEED       random input, for soak runs\n"
+         "  --shot FRAME:PATH   write frame FRAME as a PNG picture (may be given again)\n"
+         "  --log-file PATH     write the log (UTF-8) at the end\n"
+         "  --log-stdout        print the log as it is written\n"
+         "  --audio-out FILE    record the mixed sound into a WAV file\n"
+         "  --audio-float       record 32-bit float samples instead of 16-bit\n"
+         "  --speech-log FILE   write every text read aloud into FILE, one line each\n"
+         "\n"
+         "  -h, --help          print this help and end\n"
+         "  --version           print the version and end\n"
+         "\n"
+         "Paths given to options are taken from the folder the program was started in.\n";
+}
+
+const char* VersionText() { return "velkor " VELKOR_VERSION "\n"; }
+
+void AnchorPaths(RunOptions& o, const std::string& startFolder) {
+  for (std::string* path : {&o.inputFile, &o.userDir, &o.logFile, &o.audioOut, &o.speechLog}) *path = fs::FromFolder(startFolder, *path);
+  for (Screenshot& shot : o.shots) shot.path = fs::FromFolder(startFolder, shot.path);
 }
 
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -34,7 +83,11 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       return true;
     };
     std::string v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--log-stdout") {
       o.logStdout = true;

@@ -28,10 +28,19 @@ struct RunOptions {
   std::string audioOut;   // WAV file recording everything mixed
   bool audioFloat = false;  // record 32-bit float samples instead of 16-bit
   std::string speechLog;   // every utterance read aloud, one UTF-8 line each
+  bool help = false;        // --help, -h: print the usage and end
+  bool version = false;     // --version: print the version and end
 };
 
 // Parses the arguments after the program name. On a malformed option, nothing and `error` says why.
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
 
-// The usage text for --help and errors.
+// The usage line for errors, and the whole help for --help.
 const char* UsageText();
+const char* HelpText();
+// "velkor " and the version.
+const char* VersionText();
+
+// Makes the paths of the options that name files or folders (--input, --shot, --user-dir,
+// --log-file, --audio-out) absolute from `startFolder`, the folder the program was started in.
+void AnchorPaths(RunOptions& options, const std::string& startFolder);

@@ -211,6 +211,8 @@ namespace {
 // The title's labels: the hovered row white, the other choosable rows yellow, the gallery rows
 // dark (never brighter than the picture under them by more than their tint).
 TEST_F(Story, TheTitleTintsItsRows) {
+  // The title as a game without the switch that opens rows 1 to 4 has it.
+  UseTexts("CONFIG", {{"APPDATA.TXT", "APP_TITLE ヴェルコール体験版\nLOG_PREFIX velkor\nSTORY_SAVE ON\n"}});
   std::string out;
   const std::string input = InputFile("2 tap X\n6 mouse 100 410\n");
   ASSERT_EQ(Run("--frames 10 --shot 9:title.png --input '" + input + "'", &out), 0) << out;

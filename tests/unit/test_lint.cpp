@@ -408,7 +408,7 @@ TEST(LintCommandLine, ChecksPackagesAndLooseFilesWithExitCodes) {
   WriteBytes(dir / "system.pkd",
              *pkd::Build({{"SCP\\startup.scp", Bytes(Script("@load chapter1\n"))},
                           {"SCP\\chapter1.scp", Bytes(Script("@keywait\n@jump *gone\n"))},
-                          {"CONFIG\\APPDATA.TXT", Bytes("not a script\n")}}));
+                          {"CONFIG\\APPDATA.TXT", Bytes("APP_TITLE t\r\n")}}));
   const std::string pkd = Q(dir / "system.pkd");
   std::string out;
   EXPECT_EQ(RunCommand(kBin + "/scptool lint --all " + pkd, &out), 1);

@@ -511,11 +511,24 @@ constexpr std::u32string_view kTitleLabels[kTitleLabelCount] = {
     U"はじめから", U"つづきから", U"ＣＧモード", U"回想モード", U"サウンド＆ムービー", U"コンフィグ", U"ゲーム終了",
 };
 
+// Row 4 opens the sound player from the left half of its label and the movie player from the
+// right half (x 128 on), so its two words stand one in each half.
+constexpr std::u32string_view kSoundMovieHalves[2] = {U"サウンド", U"ムービー"};
+constexpr int kSoundMovieRow = 4;
+
 std::vector<uint8_t> DrawTitleLabel(int index) {
   Canvas c(256, 48);
+  const Colour halo = Rgb(0x05060F, 0.8f);
+  if (index == kSoundMovieRow) {
+    for (int half = 0; half < 2; ++half) {
+      const Text text = RenderText(kSoundMovieHalves[half], kGothicP, -28, font::kWeightBold, 1, 4);
+      DrawHaloText(c, text, 128 * half + 4 - text.pad, 28 - text.baseline, kWhite, halo, 1.6f, 1);
+    }
+    return Encode(c);
+  }
   const Text text = RenderText(kTitleLabels[index], kGothicP, -28, font::kWeightBold, 1, 4);
   // The same baseline for every label, the ink's left edge 4 pixels in.
-  DrawHaloText(c, text, 4 - text.pad, 28 - text.baseline, kWhite, Rgb(0x05060F, 0.8f), 1.6f, 1);
+  DrawHaloText(c, text, 4 - text.pad, 28 - text.baseline, kWhite, halo, 1.6f, 1);
   return Encode(c);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/cpack.h"
@@ -17,14 +18,15 @@ namespace {
 // Member sizes are stored as signed 32-bit numbers.
 constexpr int64_t kMaxMemberBytes = INT32_MAX;
 
+constexpr const char* kUsage =
+    "usage: pkdtool pack OUT.pkd DIR\n"
+    "       pkdtool list FILE\n"
+    "       pkdtool extract FILE NAME [OUTFILE]\n"
+    "       pkdtool unpack FILE DIR\n"
+    "       pkdtool verify FILE\n";
+
 int Usage() {
-  std::fputs(
-      "usage: pkdtool pack OUT.pkd DIR\n"
-      "       pkdtool list FILE\n"
-      "       pkdtool extract FILE NAME [OUTFILE]\n"
-      "       pkdtool unpack FILE DIR\n"
-      "       pkdtool verify FILE\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 1;
 }
 
@@ -187,6 +189,10 @@ int Verify(const std::string& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 3) return Usage();
   std::string cmd = argv[1];
   if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);

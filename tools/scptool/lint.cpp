@@ -1135,4 +1135,48 @@ std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& 
   return out;
 }
 
+std::vector<FileDiagnostic> LintAppData(const CPACK& system) {
+  std::vector<FileDiagnostic> out;
+  constexpr const char* kFile = "CONFIG\\APPDATA.TXT";
+  if (system.GetSize(kFile) <= 0) return out;
+  CSCRIPT script;
+  script.Load(kFile, system);
+  const std::vector<Tok> tokens = ReadTokens(script);
+  auto error = [&](int line, std::string text) { out.push_back({kFile, {line, std::move(text)}}); };
+  bool titled = false;
+  for (std::size_t i = 0; i < tokens.size() && tokens[i].text != "EOF"; ++i) {
+    const Tok& word = tokens[i];
+    if (Blank(word.text)) continue;
+    const bool text = word.text == "APP_TITLE" || word.text == "LOG_PREFIX";
+    const bool flag = word.text == "STORY_SAVE" || word.text == "TITLE_MENU";
+    if (!text && !flag) {
+      error(word.line, "unknown word " + Q(word.text) + ": the engine skips it");
+      // The rest of its line is its value, not more words.
+      while (i + 1 < tokens.size() && tokens[i + 1].line == word.line && tokens[i + 1].text != "EOF") ++i;
+      continue;
+    }
+    if (i + 1 >= tokens.size() || tokens[i + 1].text == "EOF" || Blank(tokens[i + 1].text)) {
+      error(word.line, Show(word.text) + " has no value");
+      ++i;  // the engine takes the line end for it
+      continue;
+    }
+    const Tok& value = tokens[++i];
+    if (flag) {
+      if (value.text != "ON" && value.text != "on" && value.text != "1" && value.text != "OFF" && value.text != "off" &&
+          value.text != "0") {
+        error(value.line, Show(word.text) + " " + Q(value.text) + " is neither ON nor OFF: the switch stays off");
+      }
+      continue;
+    }
+    const std::size_t limit = word.text == "APP_TITLE" ? 99 : 103;
+    if (value.text.size() > limit) {
+      error(value.line, Show(word.text) + " is " + std::to_string(value.text.size()) + " bytes: the engine keeps " +
+                            std::to_string(limit));
+    }
+    titled = titled || word.text == "APP_TITLE";
+  }
+  if (!titled) error(1, "no APP_TITLE: the window and the user folder have no title");
+  return out;
+}
+
 }  // namespace lint

@@ -55,6 +55,11 @@ struct FileDiagnostic {
 // not there (the last three only with a game). `cgList` receives the CG list as the engine reads it.
 std::vector<FileDiagnostic> LintGalleryLists(const CPACK& lists, const Context& context, CCGLIST& cgList);
 
+// The application information CONFIG\APPDATA.TXT of the system package `system`, as the engine
+// reads it: words it does not know, switches (STORY_SAVE, TITLE_MENU) that are neither on nor
+// off, texts the engine cuts, and a missing title. Nothing when the package has no such file.
+std::vector<FileDiagnostic> LintAppData(const CPACK& system);
+
 // Every problem of the script `name` (CP932), whose bytes are given, in line order.
 std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context);
 

@@ -31,6 +31,7 @@ std::size_t LintPackage(const CPACK& pack, const std::string& packPath, Context 
   CCGLIST cgList;
   for (FileDiagnostic& f : LintGalleryLists(pack, context, cgList)) out.push_back(std::move(f));
   if (pack.GetSize("CONFIG\\CGMODE.TXT") > 0) context.cgList = &cgList;
+  for (FileDiagnostic& f : LintAppData(pack)) out.push_back(std::move(f));
   for (const auto& [folded, stored] : byFolded) {
     const std::string shown = enc::Cp932ToUtf8(stored);
     auto data = pack.ReadAll(stored);

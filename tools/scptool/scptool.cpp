@@ -151,6 +151,10 @@ int Lint(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "tokens") == 0) return Tokens(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "lint") == 0) return Lint(argc, argv);
   return Usage(2);
