@@ -31,7 +31,8 @@ struct Scene {
   bool Make() {
     window = sys::Window::Create("bench", sys::VideoOptions{.headless = true});
     if (!window) return false;
-    device = &window->DrawingDevice();
+    device = window->GlDevice();
+    if (!device) return false;
     for (int p = 0; p < 2; ++p) {
       for (int t = 0; t < kTexturesPerPicture; ++t) {
         gfx::TextureId id = gfx::kNoTexture;

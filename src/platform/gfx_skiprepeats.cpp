@@ -24,7 +24,7 @@ SkipRepeatsDevice::Frame::Prefix SkipRepeatsDevice::Frame::CommonPrefix(const Fr
   return p;
 }
 
-SkipRepeatsDevice::SkipRepeatsDevice(Device& inner) : inner_(inner) { StartFrame(); }
+SkipRepeatsDevice::SkipRepeatsDevice(Device& inner, BackBufferClip* clip) : inner_(inner), clip_(clip) { StartFrame(); }
 
 SkipRepeatsDevice::~SkipRepeatsDevice() {
   if (kept_ != kNoTexture) inner_.ReleaseTexture(kept_);
@@ -119,6 +119,103 @@ bool SkipRepeatsDevice::SendFromKeptBeginning(const Frame::Prefix& common) {
   passThrough_ = true;
   holdsQuads_ = false;
   ++resumed_;
+  return true;
+}
+
+namespace {
+
+// Grows `r` (w 0: empty) to hold the pixels quad `v` may cover, with a pixel to spare. False
+// when a corner is not finite or far off the screen: the frame is then drawn whole.
+bool AddQuadBounds(Rect& r, const Vertex v[4]) {
+  float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, v[i].x);
+    x1 = std::max(x1, v[i].x);
+    y0 = std::min(y0, v[i].y);
+    y1 = std::max(y1, v[i].y);
+  }
+  if (!(x0 > -4096.0f && x1 < 4096.0f && y0 > -4096.0f && y1 < 4096.0f)) return false;
+  int l = std::max(0, static_cast<int>(x0) - 2), t = std::max(0, static_cast<int>(y0) - 2);
+  int rt = std::min(kScreenWidth, static_cast<int>(x1) + 3), b = std::min(kScreenHeight, static_cast<int>(y1) + 3);
+  if (l >= rt || t >= b) return true;  // off the screen
+  if (r.w > 0) {
+    l = std::min(l, r.x);
+    t = std::min(t, r.y);
+    rt = std::max(rt, r.x + r.w);
+    b = std::max(b, r.y + r.h);
+  }
+  r = {l, t, rt - l, b - t};
+  return true;
+}
+
+}  // namespace
+
+// Where two frames that agree up to `common` can differ: into `changed`. False when they may
+// differ anywhere (a clear, a corner off the screen).
+bool SkipRepeatsDevice::ChangedArea(const Frame::Prefix& common, Rect& changed) const {
+  const Frame& now = current_;
+  const Frame& was = last_;
+  changed = {};
+  if (now.commands.size() == was.commands.size()) {
+    // Walked side by side, a quad changes the picture only if it or the state it is drawn with
+    // differs: an equal quad drawn as before gives the same pixels wherever what lies beneath is
+    // the same, and where it is not, the quads that made the difference are counted already.
+    // Texture, blend and filter as each frame set them (alike where the tails begin).
+    uint32_t stateNow[3] = {}, stateWas[3] = {};
+    bool sameShape = true;
+    std::size_t vertex = common.vertices;
+    for (std::size_t i = common.commands; i < now.commands.size() && sameShape; ++i) {
+      const Command& a = now.commands[i];
+      const Command& b = was.commands[i];
+      if (a.op != b.op) {
+        sameShape = false;
+      } else if (a.op == Op::kClear) {
+        return false;
+      } else if (a.op == Op::kQuad) {
+        const Vertex* va = &now.vertices[vertex];
+        const Vertex* vb = &was.vertices[vertex];
+        const bool stateDiffers = std::memcmp(stateNow, stateWas, sizeof stateNow) != 0;
+        if ((stateDiffers || std::memcmp(va, vb, 4 * sizeof(Vertex)) != 0) &&
+            (!AddQuadBounds(changed, va) || !AddQuadBounds(changed, vb))) {
+          return false;
+        }
+        vertex += 4;
+      } else if (a.op == Op::kTexture || a.op == Op::kBlend || a.op == Op::kFilter) {
+        const int k = a.op == Op::kTexture ? 0 : a.op == Op::kBlend ? 1 : 2;
+        stateNow[k] = a.value;
+        stateWas[k] = b.value;
+      }
+    }
+    if (sameShape) return true;
+    changed = {};
+  }
+  // Frames made differently: everything either draws after the common beginning.
+  for (const Frame* f : {&now, &was}) {
+    std::size_t vertex = common.vertices;
+    for (std::size_t i = common.commands; i < f->commands.size(); ++i) {
+      const Op op = f->commands[i].op;
+      if (op == Op::kClear) return false;
+      if (op != Op::kQuad) continue;
+      if (!AddQuadBounds(changed, &f->vertices[vertex])) return false;
+      vertex += 4;
+    }
+  }
+  return true;
+}
+
+bool SkipRepeatsDevice::SendWithinChanges(const Frame::Prefix& common) {
+  if (!clip_) return false;  // the device does not keep the frame
+  Rect changed;
+  if (!ChangedArea(common, changed)) return false;
+  // Where most of the screen changes, drawing it whole costs no more.
+  if (changed.w * changed.h > kScreenWidth * kScreenHeight / 2) return false;
+  if (changed.w == 0) changed = {0, 0, 1, 1};  // only state changed: nothing to draw
+  clip_->SetBackBufferClip(&changed);
+  Replay(0, 0, current_.commands.size());
+  clip_->SetBackBufferClip(nullptr);
+  passThrough_ = true;
+  holdsQuads_ = false;
+  ++clipped_;
   return true;
 }
 
@@ -240,7 +337,7 @@ Result SkipRepeatsDevice::Present() {
     StartFrame();
     return kOk;
   }
-  if (!comparable || !SendFromKeptBeginning(common)) Release();
+  if (!comparable || (!SendWithinChanges(common) && !SendFromKeptBeginning(common))) Release();
   const Result result = inner_.Present();
   lastShown_ = recorded && !Failed(result);
   if (lastShown_) std::swap(last_, current_);

@@ -8,6 +8,9 @@
 // and only the rest is drawn again. Render targets hold exactly what the back buffer would, and
 // the copy is pixel for pixel, so the pictures stay the same.
 //
+// On a device that keeps the shown frame in its back buffer (the software one), such a frame is
+// instead drawn again whole but clipped to where it can differ from the last one.
+//
 // A frame is recorded only while it draws into the back buffer. Drawing into a render target,
 // reading the back buffer, or changing or releasing a texture while quads are held sends what is
 // held to the device underneath, in order, and the rest of the frame goes straight through.
@@ -20,13 +23,14 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "platform/gfx_clip.h"
 
 namespace gfx {
 
 class SkipRepeatsDevice final : public Device {
  public:
-  // `inner` must outlive this device.
-  explicit SkipRepeatsDevice(Device& inner);
+  // `inner` must outlive this device; so must `clip`, the same device's clipping when it offers it.
+  explicit SkipRepeatsDevice(Device& inner, BackBufferClip* clip = nullptr);
   ~SkipRepeatsDevice() override;
   SkipRepeatsDevice(const SkipRepeatsDevice&) = delete;
   SkipRepeatsDevice& operator=(const SkipRepeatsDevice&) = delete;
@@ -40,6 +44,8 @@ class SkipRepeatsDevice final : public Device {
   // Frames left out so far, and frames drawn from a kept beginning.
   uint64_t SkippedFrames() const { return skipped_; }
   uint64_t ResumedFrames() const { return resumed_; }
+  // Frames drawn again only where they changed.
+  uint64_t ClippedFrames() const { return clipped_; }
 
   // A kept beginning is made when at least this many quads of a frame repeat the last one's.
   static constexpr std::size_t kKeepQuads = 256;
@@ -100,9 +106,15 @@ class SkipRepeatsDevice final : public Device {
   // Shows a frame that differs from the last one shown, starting from their common beginning
   // when one is kept or worth keeping. True when it was sent that way.
   bool SendFromKeptBeginning(const Frame::Prefix& common);
+  // On a device that keeps the shown frame in its back buffer: draws the frame again only where
+  // it can differ from the last one, the places of the quads after their common beginning in
+  // either frame. True when it was sent that way.
+  bool SendWithinChanges(const Frame::Prefix& common);
+  bool ChangedArea(const Frame::Prefix& common, Rect& changed) const;
   bool Recording() const { return !passThrough_; }
 
   Device& inner_;
+  BackBufferClip* clip_;
   Frame current_, last_;
   bool lastShown_ = false;    // last_ holds the frame on the screen
   bool passThrough_ = false;  // this frame is not recorded
@@ -119,6 +131,7 @@ class SkipRepeatsDevice final : public Device {
   uint64_t textureBinds_ = 0;
   uint64_t skipped_ = 0;
   uint64_t resumed_ = 0;
+  uint64_t clipped_ = 0;
   // The kept beginning: the back buffer after the first keptCommands_ commands (keptVertices_
   // vertices) of the frame last shown.
   TextureId kept_ = kNoTexture;

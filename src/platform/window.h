@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/gfx.h"
+#include "platform/renderer_choice.h"
 
 namespace in {
 class EventInput;
@@ -23,6 +25,9 @@ struct VideoOptions {
   bool headless = false;      // no window: SDL's offscreen driver, message boxes on standard error
   bool vsync = true;          // present in step with the display (runs on a virtual clock do not)
   bool createDevice = true;   // false: the window alone; CreateDevice makes the device later
+  // OpenGL or our own software drawing (see ChooseRenderer); unset: VELKOR_RENDERER, else auto.
+  // Only the first InitVideo of a process decides.
+  std::optional<RendererSetting> renderer = std::nullopt;
 };
 
 // What the event pump saw that the shell must act on.
@@ -39,8 +44,9 @@ class Window {
   // Creates the window (title in CP932), hidden until Show, and unless told otherwise its
   // graphics device; nothing on failure (VideoError says why).
   static std::unique_ptr<Window> Create(std::string_view titleCp932, const VideoOptions& options);
-  // Makes the graphics device of a window created without one: a renderer (OpenGL, OpenGL ES 2,
-  // else SDL's software one; SDL_RENDER_DRIVER names the only one to try) and the device on it.
+  // Makes the graphics device of a window created without one: on the OpenGL path a renderer
+  // (OpenGL, OpenGL ES 2, else SDL's software one; SDL_RENDER_DRIVER names the only one to try)
+  // and the device on it; on the software path our own device on the window's surface.
   // Also sets the frame limiter to the display's refresh rate. False with VideoError set.
   bool CreateDevice();
   bool HasDevice() const;
@@ -48,9 +54,14 @@ class Window {
   // Only after a device exists. The engine's device leaves out frames identical to the one
   // shown; DrawingDevice, underneath it, draws every frame (for tests and benchmarks of the renderer).
   gfx::Device& Device();
-  gfx::SdlDevice& DrawingDevice();
+  gfx::Device& DrawingDevice();
+  // The drawing device on the OpenGL path; null on the software path.
+  gfx::SdlDevice* GlDevice();
   bool Headless() const;
-  // The SDL render driver in use ("opengl", "opengles2" or "software"), for the log.
+  // True when frames are drawn by our own software device.
+  bool SoftwareDrawing() const;
+  // The SDL render driver in use ("opengl", "opengles2" or "software"), or "velkor software"
+  // for our own, with why that path was chosen, for the log.
   std::string RendererName() const;
 
   // Windowed at 800 × 600 logical pixels, or desktop full screen.
@@ -70,6 +81,11 @@ class Window {
   // `input`. Also hands the device that drawable size for the next Present. Pads attached at
   // start-up are added to `input` by the first call.
   void PumpEvents(WindowEvents& events, in::EventInput& input);
+
+  // Waits before the next frame: one display period, or, while frames repeat the one shown,
+  // up to three, waking at once for input. The engines scale their motion by the time that
+  // passed, so a still screen is ticked less often without anything running slower.
+  void PaceFrame();
 
   struct Impl;
 

@@ -18,8 +18,10 @@
 #include "platform/encoding.h"
 #include "platform/gfx_sdl.h"
 #include "platform/gfx_skiprepeats.h"
+#include "platform/gfx_soft.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "platform/window_surface.h"
 
 namespace sys {
 namespace {
@@ -30,6 +32,8 @@ struct VideoState {
   bool initialised = false;
   bool headless = false;
   bool noDisplay = false;      // headless because there is no display, not because asked
+  bool software = false;       // our own drawing on the window surface, no OpenGL
+  std::string rendererReason;
   Uint32 optionalSubsystems = 0;
   std::string error;
 };
@@ -113,8 +117,15 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<gfx::SdlDevice> device;
+  // The software path instead: our device, showing its frames on the window's surface.
+  std::unique_ptr<WindowSurfaceSink> sink;
+  std::unique_ptr<gfx::SoftDevice> soft;
   // What the engine draws with: the device above, leaving out frames that repeat the last.
   std::unique_ptr<gfx::SkipRepeatsDevice> front;
+  bool software = false;
+  // Frames left out as repeats: how many in a row, and the device's count after the last frame.
+  int repeats = 0;
+  uint64_t lastSkipped = 0;
   bool headless = false;
   bool vsync = true;
   bool fullscreen = false;
@@ -141,6 +152,8 @@ struct Window::Impl {
     }
     front.reset();
     device.reset();
+    soft.reset();
+    sink.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) {
       SDL_Window* expected = window;
@@ -149,8 +162,13 @@ struct Window::Impl {
     }
   }
 
-  // Asks for the sizes once per pump, so the picture and the mouse follow the window as it is.
+  // Asks for the sizes after every change of the window and every half second in between (a
+  // window manager may refuse or delay a change without a word), so the picture and the mouse
+  // follow the window as it is. Asking the X server costs a round trip.
+  static constexpr int kOutputCheckPumps = 30;
+  int pumpsToOutputCheck = 0;
   void UpdateOutput() {
+    pumpsToOutputCheck = kOutputCheckPumps;
     int w = 0, h = 0;
     if (RealWindowSize(window, &w, &h)) {
       drawableW = windowW = w;
@@ -165,7 +183,13 @@ struct Window::Impl {
     const gfx::Rect was = box;
     box = gfx::LetterboxRect(drawableW, drawableH);
     if (device) device->SetOutputSize(drawableW, drawableH);
-    if (front && (was.x != box.x || was.y != box.y || was.w != box.w || was.h != box.h)) front->ForceNextPresent();
+    if (was.x != box.x || was.y != box.y || was.w != box.w || was.h != box.h) ForceWholeFrame();
+  }
+
+  // What the window showed may be gone: the next frame is drawn and shown whole even if it repeats.
+  void ForceWholeFrame() {
+    if (front) front->ForceNextPresent();
+    if (soft) soft->ForceWholePresent();
   }
 
   // A mouse position in window units on the 800 × 600 screen.
@@ -208,6 +232,28 @@ struct Window::Impl {
   }
 };
 
+void Window::PaceFrame() {
+  Impl& w = *impl_;
+  FrameLimiter& limiter = TheFrameLimiter();
+  const uint64_t skipped = w.front ? w.front->SkippedFrames() : 0;
+  w.repeats = skipped != w.lastSkipped ? w.repeats + 1 : 0;
+  w.lastSkipped = skipped;
+  if (w.repeats == 0 || w.headless) {
+    limiter.Wait();
+    return;
+  }
+  // Two periods after the first repeat, three from then on: a blinking mark, text typed or a
+  // timer's end shows at most two periods late, input at once.
+  const int64_t periods = std::min<int64_t>(w.repeats + 1, 3);
+  const int ms = static_cast<int>(limiter.PeriodMicros() * periods / 1000);
+  if (w.pads.empty()) {
+    // SDL waits on the display connection here; with pads open it would poll every millisecond.
+    SDL_WaitEventTimeout(nullptr, ms);
+  } else {
+    SleepMs(static_cast<uint32_t>(ms));
+  }
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
@@ -216,9 +262,12 @@ std::unique_ptr<Window> Window::Create(std::string_view titleCp932, const VideoO
   auto impl = std::make_unique<Impl>();
   impl->headless = g_video.headless;
   impl->vsync = options.vsync;
+  impl->software = g_video.software;
   const std::string title = enc::Cp932ToUtf8(titleCp932);
   // Hidden until start-up is done: its message boxes stand alone, not over an empty window.
-  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+  // An OpenGL window would load the OpenGL library and pick a visual through it.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                       (impl->software ? 0u : static_cast<Uint32>(SDL_WINDOW_OPENGL));
   impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, gfx::kScreenWidth,
                                   gfx::kScreenHeight, flags);
   if (!impl->window) {
@@ -239,7 +288,17 @@ std::unique_ptr<Window> Window::Create(std::string_view titleCp932, const VideoO
 
 bool Window::CreateDevice() {
   Impl& w = *impl_;
-  if (w.device) return true;
+  if (w.device || w.soft) return true;
+  if (w.software) {
+    // Headless: the frames stay in the device (screenshots read them there).
+    if (!w.headless) w.sink = std::make_unique<WindowSurfaceSink>(w.window);
+    w.soft = std::make_unique<gfx::SoftDevice>(w.sink.get());
+    w.front = std::make_unique<gfx::SkipRepeatsDevice>(*w.soft, w.soft.get());
+    w.UpdateOutput();
+    w.UpdateFrameRate();  // no vsync on a surface: the limiter paces the frames
+    g_video.error.clear();
+    return true;
+  }
   std::string rendererErrors;
   w.renderer = CreateRenderer(w.window, w.vsync, &rendererErrors);
   if (!w.renderer) {
@@ -262,12 +321,20 @@ bool Window::CreateDevice() {
   return true;
 }
 
-bool Window::HasDevice() const { return impl_->device != nullptr; }
+bool Window::HasDevice() const { return impl_->device != nullptr || impl_->soft != nullptr; }
 gfx::Device& Window::Device() { return *impl_->front; }
-gfx::SdlDevice& Window::DrawingDevice() { return *impl_->device; }
+gfx::Device& Window::DrawingDevice() {
+  if (impl_->soft) return *impl_->soft;
+  return *impl_->device;
+}
+gfx::SdlDevice* Window::GlDevice() { return impl_->device.get(); }
 bool Window::Headless() const { return impl_->headless; }
+bool Window::SoftwareDrawing() const { return impl_->software; }
 
-std::string Window::RendererName() const { return impl_->device ? impl_->device->DriverName() : ""; }
+std::string Window::RendererName() const {
+  if (impl_->soft) return "velkor software (" + g_video.rendererReason + ")";
+  return impl_->device ? impl_->device->DriverName() : "";
+}
 
 bool Window::SetFullscreen(bool fullscreen) {
   if (fullscreen == impl_->fullscreen) return true;
@@ -278,7 +345,8 @@ bool Window::SetFullscreen(bool fullscreen) {
   }
   if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   impl_->fullscreen = fullscreen;
-  if (impl_->front) impl_->front->ForceNextPresent();
+  impl_->pumpsToOutputCheck = 0;  // the new size is asked for at the next pump
+  impl_->ForceWholeFrame();
   if (!fullscreen) {
     SDL_SetWindowSize(impl_->window, gfx::kScreenWidth, gfx::kScreenHeight);
     SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -330,7 +398,7 @@ bool Window::SetCursor(const uint32_t* pixels, int width, int height, int hotX, 
 void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
   Impl& w = *impl_;
   if (!w.padsOpened) w.OpenPads(input);
-  w.UpdateOutput();
+  if (--w.pumpsToOutputCheck <= 0) w.UpdateOutput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -358,7 +426,7 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             w.UpdateFrameRate();
-            if (w.front) w.front->ForceNextPresent();
+            w.ForceWholeFrame();
             break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
@@ -366,8 +434,8 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
-            // What the window showed may be gone: the next frame is drawn even if it repeats.
-            if (w.front) w.front->ForceNextPresent();
+            w.UpdateOutput();
+            w.ForceWholeFrame();
             break;
           default:
             break;
@@ -414,11 +482,13 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
         }
         break;
       case SDL_RENDER_TARGETS_RESET:
+        if (!w.device) break;
         w.device->OnTargetsReset();
         if (w.front) w.front->ForceNextPresent();
         events.deviceReset = true;
         break;
       case SDL_RENDER_DEVICE_RESET:
+        if (!w.device) break;
         w.device->OnDeviceReset();
         if (w.front) w.front->ForceNextPresent();
         events.deviceReset = true;
@@ -444,12 +514,20 @@ bool InitVideo(const VideoOptions& options) {
     // The offscreen driver gives OpenGL through EGL with no display server.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   }
-  // Mesa's software rasteriser allocates and frees a frame-sized buffer at every swap on X11.
-  // With glibc's default, sliding thresholds that memory goes back to the kernel each time and
-  // is faulted in again, which cost most of the main thread's time at a still screen; kept in
-  // the heap, it is reused.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  std::string warning;
+  const RendererSetting setting = options.renderer ? *options.renderer : RendererSettingFromEnvironment(&warning);
+  const RendererDecision decision = ChooseRenderer(setting, headless, ReadGpuFacts());
+  if (!decision.software) {
+    // Mesa's software rasteriser allocates and frees a frame-sized buffer at every swap on X11.
+    // With glibc's default, sliding thresholds that memory goes back to the kernel each time and
+    // is faulted in again, which cost most of the main thread's time at a still screen; kept in
+    // the heap, it is reused.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  } else {
+    // The window's surface is ours to fill: SDL must not put an OpenGL renderer behind it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     g_video.error = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -460,8 +538,10 @@ bool InitVideo(const VideoOptions& options) {
   else if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) g_video.optionalSubsystems = SDL_INIT_JOYSTICK;
   // The OpenGL library stays loaded for the life of the process: SDL would otherwise unload
   // Mesa's drivers with the last window, and leak checkers could no longer name their memory.
-  SDL_GL_LoadLibrary(nullptr);
+  if (!decision.software) SDL_GL_LoadLibrary(nullptr);
   g_video.initialised = true;
+  g_video.software = decision.software;
+  g_video.rendererReason = decision.reason + (warning.empty() ? "" : "; " + warning);
   g_video.headless = headless;
   g_video.noDisplay = noDisplay;
   g_video.error.clear();
@@ -473,6 +553,7 @@ void ShutdownVideo() {
   if (g_video.optionalSubsystems) SDL_QuitSubSystem(g_video.optionalSubsystems);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   g_video = VideoState{};
 }
 

@@ -139,8 +139,12 @@ int CAPP::Frame() {
     ready = 0;
     quitPosted = true;
   }
-  // Never faster than the display refreshes, also where vsync is missing or ignored.
-  if (!noSleep) sys::TheFrameLimiter().Wait();
+  // Never faster than the display refreshes, also where vsync is missing or ignored; less
+  // often while the screen stands still.
+  if (!noSleep) {
+    if (window) window->PaceFrame();
+    else sys::TheFrameLimiter().Wait();
+  }
   return 0;
 }
 

@@ -68,6 +68,7 @@ class GfxSdl : public ::testing::Test {
     sys::SetMessageBoxesToStderr(true);
     window_ = sys::Window::Create("gfx test", sys::VideoOptions{.headless = true});
     if (!window_) GTEST_SKIP() << "no headless SDL window with a renderer (offscreen driver, EGL): " << sys::VideoError();
+    if (!window_->GlDevice()) GTEST_SKIP() << "the software drawing path was chosen (VELKOR_RENDERER)";
     if (window_->RendererName() == "software") {
       GTEST_SKIP() << "only SDL's software renderer is available; the OpenGL renderer is needed here";
     }
@@ -79,7 +80,7 @@ class GfxSdl : public ::testing::Test {
   }
   void TearDown() override { window_.reset(); }
 
-  gfx::SdlDevice& dev() { return window_->DrawingDevice(); }
+  gfx::SdlDevice& dev() { return *window_->GlDevice(); }
 
   // A managed texture filled by `pixel(x, y)`, written in the format's own pixel size; made
   // through `on` when given, else the drawing device.
