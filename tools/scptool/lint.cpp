@@ -1141,7 +1141,7 @@ std::vector<FileDiagnostic> LintAppData(const CPACK& system) {
   if (system.GetSize(kFile) <= 0) return out;
   CSCRIPT script;
   script.Load(kFile, system);
-  const std::vector<Tok> tokens = ReadTokens(script);
+  const std::vector<Tok> tokens = ReadLinedTokens(script);
   auto error = [&](int line, std::string text) { out.push_back({kFile, {line, std::move(text)}}); };
   bool titled = false;
   for (std::size_t i = 0; i < tokens.size() && tokens[i].text != "EOF"; ++i) {
