@@ -27,7 +27,9 @@ img::PngImage TitlePicture(const std::string& package) {
   EXPECT_TRUE(system.OpenFile(package));
   const auto png = system.ReadAll("SYSTEM\\TITLE\\title.png");
   EXPECT_TRUE(png.has_value());
-  if (png) EXPECT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, picture), img::PngStatus::kOk);
+  if (png) {
+    EXPECT_EQ(img::DecodePng(png->data(), png->size() - 1, img::PngWant::kColor8, picture), img::PngStatus::kOk);
+  }
   return picture;
 }
 
@@ -205,7 +207,7 @@ TEST_F(Headless, WithoutTheMovieModuleTheTitleShowsAtOnce) {
   const img::PngImage title = TitlePicture(game_ / "system.pkd");
   ASSERT_FALSE(title.rows.empty());
   const Shot shot(game_ / "shot.png");
-  for (const auto [x, y] : {std::pair{5, 5}, std::pair{400, 100}, std::pair{700, 550}}) {
+  for (const auto& [x, y] : {std::pair{5, 5}, std::pair{400, 100}, std::pair{700, 550}}) {
     const std::size_t i = (static_cast<std::size_t>(y) * title.width + x) * title.channels;
     EXPECT_TRUE(NearRgb(shot.At(x, y), {title.rows[i], title.rows[i + 1], title.rows[i + 2]}, 0)) << x << "," << y;
   }
