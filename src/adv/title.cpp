@@ -27,7 +27,7 @@ constexpr int32_t kLabelTop[kLabelRows] = {224, 260, 296, 332, 368, 404, 440};
 constexpr int kChoosableRows[] = {0, 5, 6};
 constexpr int kFullMenuRows[] = {0, 1, 2, 3, 4, 5, 6};
 constexpr int kContinueRow = 1, kSoundMovieRow = 4;
-// Row 4's halves: the label's first eight cell columns (x 32 to 160) are sound, the rest movies.
+// Row 4's halves: the label's first eight cell columns (x 32 to 159) are sound, the rest movies.
 constexpr int32_t kRowHalfX = 160;
 constexpr int kHalfColumns = 8;
 
