@@ -31,14 +31,20 @@ BENCHMARK(BM_FirstSayOfARun)->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 // Say in a running game: a message, then the focus moving over choices.
 void BM_Say(benchmark::State& state) {
-  speech::Speaker speaker(speech::Options{state.range(0) != 0, state.range(1) ? "/tmp/velkor-bench-speech-" + std::to_string(getpid()) : "", nullptr});
-  for (auto _ : state) {
-    speaker.Say(kMessage, speech::Channel::kStory);
-    speaker.Say("一つ目", speech::Channel::kFocus);
+  const std::string log = state.range(1) ? "/tmp/velkor-bench-speech-" + std::to_string(getpid()) : "";
+  {
+    speech::Speaker speaker(speech::Options{state.range(0) != 0, log, nullptr});
+    for (auto _ : state) {
+      speaker.Say(kMessage, speech::Channel::kStory);
+      speaker.Say("一つ目", speech::Channel::kFocus);
+    }
   }
+  if (!log.empty()) unlink(log.c_str());
   state.SetItemsProcessed(2 * state.iterations());
 }
-BENCHMARK(BM_Say)->ArgNames({"service", "log"})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMicrosecond);
+// The log file is rewritten whole as lines come (it is for tests): a few thousand lines only.
+BENCHMARK(BM_Say)->ArgNames({"service", "log"})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Say)->ArgNames({"service", "log"})->Args({0, 1})->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();
