@@ -726,10 +726,13 @@ void CCAPTURE::DrawRect(float x, float y, float w, float h, uint32_t argb) {
 
 // The paused picture: the frame dimmed, and the pause sign (two bars) in the middle.
 void CCAPTURE::DrawPauseOverlay() {
-  if (!Device()) return;
+  gfx::Device* device = Device();
+  if (!device) return;
+  device->SetTexture(gfx::kNoTexture);
   DrawRect(0, 0, gfx::kScreenWidth, gfx::kScreenHeight, 0xA0000000u);
   DrawRect(370, 260, 20, 80, 0xE0FFFFFFu);
   DrawRect(410, 260, 20, 80, 0xE0FFFFFFu);
+  CSPRITE::ForgetBoundTexture();
 }
 
 // Texture coordinates follow the screen pixels: the 800 × 600 picture sits at the top left.

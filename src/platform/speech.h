@@ -1,13 +1,11 @@
 // Text read aloud through the desktop's speech service (speech-dispatcher), and a file that
 // takes every utterance for tests. Everything slow (loading the client library, starting or
-// reaching the service, speaking) happens on a thread of its own: Say only queues.
+// reaching the service, speaking, writing the file) happens on threads of their own: Say only
+// queues. A service that stops answering costs nothing but its own thread.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,8 +25,14 @@ struct Options {
 
 class Speaker {
  public:
+  // Utterances waiting for the service beyond this many are dropped, oldest first: speech
+  // that comes late is of no use.
+  static constexpr std::size_t kServiceBacklog = 16;
+
   explicit Speaker(Options options);
-  ~Speaker();  // finishes the queue, writes the file, closes the service
+  // Writes the file to the last utterance; waits a moment for the service and leaves it behind
+  // when it does not answer.
+  ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
@@ -37,24 +41,12 @@ class Speaker {
   // Silences what is spoken and queued.
   void Cancel();
 
+  struct Lane;
+
  private:
-  struct Item {
-    std::string text;
-    Channel channel = Channel::kStory;
-    bool cancelOnly = false;
-  };
-  struct Service;
-
-  void Run();
-  void Speak(Service& service, const Item& item);
-
   Options options_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Item> queue_;
-  bool stopping_ = false;
-  std::string written_;  // every utterance so far, for the file (worker thread only)
-  std::thread thread_;
+  std::shared_ptr<Lane> file_, service_;
+  std::thread fileThread_, serviceThread_;
 };
 
 }  // namespace speech

@@ -3,6 +3,7 @@
 // turns the automatic part off.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,10 @@ class CapturePause : public ::testing::Test {
   void TearDown() override {
     Host().windowActive = 0;
     Host().leftClick = 0;
-    SetUserDir("");
+    // The defaults again for the tests after this one (written here, not in the working folder).
+    std::filesystem::remove(dir_ / "velkor.ini");
     player_settings::Load();
+    SetUserDir("");
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) capture->Frame(16);

@@ -2,12 +2,14 @@
 // speaker writes (no speech service is reached).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/narrator.h"
 #include "core/paths.h"
+#include "core/playersettings.h"
 #include "core/systemdata.h"
 #include "platform/speech.h"
 #include "test_support.h"
@@ -31,6 +33,8 @@ class NarratorSpeech : public ::testing::Test {
   void TearDown() override {
     g_narrator.Attach(nullptr);
     g_narrator.SetOn(false);
+    std::filesystem::remove(dir_ / "velkor.ini");
+    player_settings::Load();  // the defaults again, for the tests after this one
     SetUserDir("");
     g_systemData = saved_;
   }

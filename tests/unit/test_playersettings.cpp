@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,11 @@ TEST(PlayerSettingsParse, SettingAValueRewritesOnlyItsLine) {
 class PlayerSettingsFile : public ::testing::Test {
  protected:
   void SetUp() override { SetUserDir(dir_.path() + "/"); }
-  void TearDown() override { SetUserDir(""); }
+  void TearDown() override {
+    std::filesystem::remove(dir_ / "velkor.ini");
+    ps::Load();  // the defaults again, for the tests after this one
+    SetUserDir("");
+  }
   TempDir dir_;
 };
 
