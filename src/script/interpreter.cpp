@@ -366,6 +366,7 @@ void CINTERPRETER::StepInput() {
   if (endingActive) {
     if (waitState == kEndingAbort) return;
     if (!AltEnterHeld() && WindowActive() && !DialogOpen() && CheckClick(1, nullptr)) {
+      if (waitState == kTimedChoice) ChoiceClockSound(false);
       waitState = kEndingAbort;
       endingFade = 0;
       return;
