@@ -278,6 +278,10 @@ class CADV final : public CINTERPRETER {
   SaveSlotEntry slots_[25];
   int savePendingSlot_ = 0;
   int slLastPage_ = 0;
+  // A save or load that could not be done says so in the tooltip's place for a while (ms left).
+  std::string slNotice_;
+  int32_t slNoticeMs_ = 0;
+  void ShowSaveLoadNotice(const char* utf8);
   bool slHovered_ = false;
   int slBackgroundKind_ = 0;  // 1 save, 2 load, 0 none yet
   CCELLATLAS slAtlas_;

@@ -18,12 +18,14 @@
 #include "media/soundplayers.h"
 #include "platform/file.h"
 #include "script/cdib.h"
+#include "script/cscript.h"
 
 namespace {
 
 constexpr int kCells = 5;
 constexpr ScreenRect kReturnButton{728, 528, 792, 592};
 constexpr ScreenRect kOverwriteBox{53, 560, 85, 592};
+constexpr int32_t kNoticeMs = 2500;
 constexpr const char* kWeekdays[7] = {"日", "月", "火", "水", "木", "金", "土"};
 
 int32_t CellX(int cell) { return 53 + 354 * (cell % 2); }
@@ -37,6 +39,7 @@ void CADV::SaveLoad_Open(bool isSave) {
   saveLoadIsSave = isSave;
   saveLoadReturnMode = MODE_SCRIPT;
   mode = MODE_SAVELOAD;
+  slNoticeMs_ = 0;
   BuildSlotList();
 }
 
@@ -47,14 +50,25 @@ void CADV::BuildSlotList() {
   for (int n = 0; n < savefile::kSlots; ++n) {
     SaveSlotEntry& slot = slots_[n];
     SAVEDATA record;
-    if (!fs::ReadFile(savefile::RecordPath(n), bytes, sizeof(SAVEDATA) + 1) || !savefile::DecodeRecord(bytes, record)) {
+    const std::string path = savefile::RecordPath(n);
+    const bool read = fs::ReadFile(path, bytes, sizeof(SAVEDATA) + 1);
+    if (!read || !savefile::DecodeRecord(bytes, record)) {
+      // A missing file is an empty slot; anything else there is worth a word in the log.
+      if (!read && fs::IsDir(path)) {
+        g_log.LogMessage(1, path + ": a folder, not a save record; the slot shows empty");
+      } else if (!read && fs::Exists(path)) {
+        g_log.LogMessage(1, path + ": cannot be read or larger than a save record; the slot shows empty");
+      } else if (read && bytes.size() != sizeof(SAVEDATA)) {
+        g_log.LogMessage(1, jtext::Format("%s: %zu bytes, not a save record of %zu; the slot shows empty", path.c_str(),
+                                          bytes.size(), sizeof(SAVEDATA)));
+      }
       slot.exists = false;
       slot.dateText.clear();
       continue;
     }
     slot.exists = true;
     fs::FileTime t;
-    if (fs::ModifiedTime(savefile::RecordPath(n), t)) {
+    if (fs::ModifiedTime(path, t)) {
       const std::string comment(SAVEDATA::Name(record.comment, sizeof record.comment));
       slot.dateText = jtext::Format("20%02d/%02d/%02d(%s)\n%02d:%02d:%02d\n\n", t.year - 2000, t.month, t.day,
                                     jtext::Jp(kWeekdays[t.weekday % 7]).c_str(), t.hour, t.minute, t.second) +
@@ -90,24 +104,39 @@ bool CADV::SaveSlot(int n) {
     g_log.Log(2, "CADV::SaveLoad_Flip", 0, jtext::Jp("GetBackBuffer()に失敗しました。画像の保存をあきらめます。"));
     std::fill(frame.begin(), frame.end(), 0xFF000000u);
   }
+  if (device) device->Clear(0xFF000000u);
+  // A record that names no script could never be loaded.
+  if (SAVEDATA::Name(saveData.scriptName, sizeof saveData.scriptName).empty()) {
+    g_log.Log(2, "CADV::SaveLoad_Flip", 0, "the story has no script to resume; nothing is saved");
+    ShowSaveLoadNotice("ここではセーブできません。");
+    return false;
+  }
   // The folder first, so that the first save has its picture too.
   fs::MakeDirs(savefile::Folder());
-  CDIB thumb;
-  if (savefile::TakeThumbnail(frame.data(), thumb)) thumb.SaveBMP(savefile::PictureName(n), GetUserDir());
+  // The old picture goes first and the new one comes after the record, so that a slot never
+  // shows the picture of another save than its record: a crash in between leaves a record
+  // without a picture, never a picture beside the wrong record.
+  const auto oldPicture = fs::Resolve(savefile::PictureName(n), GetUserDir());
+  if (oldPicture && !fs::RemoveFile(*oldPicture)) {
+    g_log.Log(2, "CADV::SaveLoad_Flip", 0, jtext::Jp("セーブデーターの保存に失敗しました。") + " " + *oldPicture +
+                                               ": the old picture cannot be removed");
+    ShowSaveLoadNotice("セーブに失敗しました。");
+    return false;
+  }
   std::string why;
   const CaptureValues capture = Host().CaptureState();
   saveData.captureScore = capture.score;
   saveData.captureRound = capture.round;
   saveData.captureBossHp = capture.bossHp;
   saveData.captureLives = capture.lives;
-  const bool written = fs::WriteFileAtomic(savefile::RecordPath(n), &saveData, sizeof saveData, &why);
-  if (device) {
-    device->Clear(0xFF000000u);
-  }
-  if (!written) {
+  if (!fs::WriteFileAtomic(savefile::RecordPath(n), &saveData, sizeof saveData, &why)) {
     g_log.Log(2, "CADV::SaveLoad_Flip", 0, jtext::Jp("セーブデーターの保存に失敗しました。") + " " + why);
+    ShowSaveLoadNotice("セーブに失敗しました。");
+    BuildSlotList();
     return false;
   }
+  CDIB thumb;
+  if (savefile::TakeThumbnail(frame.data(), thumb)) thumb.SaveBMP(savefile::PictureName(n), GetUserDir());
   fs::FileTime t;
   if (!fs::ModifiedTime(savefile::RecordPath(n), t)) {
     g_log.LogMessage(2, "SYSTEM ERROR: _stat failed.->" + savefile::RecordPath(n));
@@ -122,6 +151,14 @@ bool CADV::LoadSlot(int n) {
   SAVEDATA record;
   if (!savefile::DecodeRecord(bytes, record)) {
     g_log.LogMessage(1, "Savedata version info is Different this version.");
+    return false;
+  }
+  // The script is tried before anything of the story is touched: a record whose script cannot
+  // be loaded leaves the player where they were.
+  const std::string scriptName(SAVEDATA::Name(record.scriptName, sizeof record.scriptName));
+  CSCRIPT probe;
+  if (scriptName.empty() || !probe.Load(scriptName)) {
+    g_log.Log(1, "CADV::LoadSlot", 0, jtext::Format("ERROR: Load fail [%s]", scriptName.c_str()));
     return false;
   }
   StopStorySounds();
@@ -206,10 +243,18 @@ void CADV::SaveLoad_Proc() {
         mode = MODE_SCRIPT;
         origin = 6;
         if (saveLoadReturnMode == MODE_TITLE) ContinueFromTitle();
+      } else if (slots_[n].exists) {
+        g_seSystem[sysimg::kSoundCancel].Play(false);
+        ShowSaveLoadNotice("このデータはロードできません。");
       }
       break;
     }
   }
+}
+
+void CADV::ShowSaveLoadNotice(const char* utf8) {
+  slNotice_ = jtext::Jp(utf8);
+  slNoticeMs_ = kNoticeMs;
 }
 
 void CADV::LoadSaveLoadPictures() {
@@ -268,6 +313,15 @@ void CADV::SaveLoad_Flip() {
       fonts_.gothic12.DrawText(tip, {101, 570, 357, 586}, static_cast<uint32_t>(alpha) << 24,
                                CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine | CFONT::kTextNoClip);
     }
+  }
+
+  if (slNoticeMs_ > 0) {
+    // In the tooltip's place, fading out over its last half second.
+    const int32_t alpha = std::min<int32_t>(255, slNoticeMs_ / 2);
+    DrawDialogBoxAlpha(101, 572, 256, 8, 0xFFCC99, alpha);
+    fonts_.gothic12.DrawText(slNotice_, {101, 570, 357, 586}, static_cast<uint32_t>(alpha) << 24,
+                             CFONT::kTextCenter | CFONT::kTextVCenter | CFONT::kTextSingleLine | CFONT::kTextNoClip);
+    slNoticeMs_ = std::max<int32_t>(0, slNoticeMs_ - static_cast<int32_t>(elapsedMs));
   }
 
   for (int k = 0; k < 5; ++k) {

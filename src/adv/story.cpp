@@ -38,8 +38,13 @@ void CADV::StepDraw() {
     textBox.Advance(CTEXTBOX::kClear);
     textBox.nameShown = false;
   }
-  // The text window and the choices draw here; a window the script hid stays away.
-  if (!windowHiddenByScript) textBox.Draw(frameMs);
+  // The text window and the choices draw here; a window the script hid stays away, but its
+  // effect runs on, so a hide effect on a hidden window still ends.
+  if (!windowHiddenByScript) {
+    textBox.Draw(frameMs);
+  } else {
+    textBox.RunEffectUndrawn(frameMs);
+  }
   if (waitState == kChoice) StepSelect();
   if (waitState == kTimedChoice) StepBattleSelect();
   if (menuState != 0) {

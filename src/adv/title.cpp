@@ -202,7 +202,6 @@ void CADV::BeginStory(const char* path, int32_t fromOrigin) {
   waitState = kRun;
   LoadScript(path);
   ResetStory();
-  stage.ResetForNewStory();
   menuState = 0;
   for (float& x : menuX) x = 800;
   textBox.visible = false;

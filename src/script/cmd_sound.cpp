@@ -138,10 +138,16 @@ Flow BgmPlay(CINTERPRETER& in, std::string_view) {
   const uint32_t start = sys::NowMs();
   SAVEDATA::SetName(in.saveData.bgmFile, SAVEDATA::kNameSize, file);
   in.saveData.bgmPlaying = in.saveData.bgmLoop = 0;
-  if (g_bgm.Open(path) == 0 && g_bgm.Play(true)) {
-    in.saveData.bgmPlaying = in.saveData.bgmLoop = 1;
+  if (g_bgm.Open(path) != 0) {
+    in.ScriptLog(Format("@bgm_play failed. %s", path.c_str()));
+    return Flow::kEnd;
   }
   in.ScriptLog(Format("BGM loaded.. [%s](DISK %dms)", path.c_str(), static_cast<int>(sys::NowMs() - start)));
+  if (g_bgm.Play(true)) {
+    in.saveData.bgmPlaying = in.saveData.bgmLoop = 1;
+  } else {
+    in.ScriptLog(Format("@bgm_play failed. %s", path.c_str()));
+  }
   return Flow::kEnd;
 }
 

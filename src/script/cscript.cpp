@@ -186,6 +186,19 @@ std::string_view CSCRIPT::GetToken() {
   }
 }
 
+void CSCRIPT::SeekWithLine(int n) {
+  const int target = std::max(0, std::min(n, count_));
+  // Tokens before the first line end belong to line 1.
+  line_ = 1;
+  pos_ = 0;
+  while (pos_ < target) {
+    const int before = pos_;
+    GetToken();
+    if (pos_ == before) break;
+  }
+  SetPos(n);
+}
+
 int CSCRIPT::FindLabel(std::string_view reference) {
   if (count_ <= 0) return -1;
   std::string target(reference.empty() ? std::string_view() : reference.substr(1));

@@ -30,6 +30,9 @@ class CSCRIPT {
 
   int GetPos() const { return pos_; }
   void SetPos(int n) { pos_ = n < count_ ? n : count_; }
+  // Moves to token n (as SetPos) with the line the reader has there, as if it had read the script
+  // from its start: a restored story names the right line from its first log line.
+  void SeekWithLine(int n);
   int GetLine() const { return line_; }
   void SetLine(int line) { line_ = line; }
   const std::string& GetName() const { return name_; }

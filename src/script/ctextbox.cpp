@@ -307,10 +307,13 @@ void CTEXTBOX::Draw(int32_t frameMs) {
     clickFrame = (clickFrame + clickElapsed / kClickFrameMs) % kClickFrames;
     clickElapsed %= kClickFrameMs;
   }
-  if (!visible) return;
+  if (!visible) {
+    RunEffectUndrawn(frameMs);
+    return;
+  }
   if (fxActive) {
     // The effect runs by the frame time even where nothing can be drawn.
-    DrawEffect(frameMs);
+    DrawEffect(frameMs, true);
   } else {
     if (alpha == 0 || !device) return;  // nothing of the window would show
     DrawTiles();
@@ -369,7 +372,11 @@ void CTEXTBOX::DrawGlyph(CSPRITE& sprite, float x, float y) {
   sprite.Draw(device, x, y, kCell, kCell);
 }
 
-void CTEXTBOX::DrawEffect(int32_t frameMs) {
+void CTEXTBOX::RunEffectUndrawn(int32_t frameMs) {
+  if (fxActive) DrawEffect(frameMs, false);
+}
+
+void CTEXTBOX::DrawEffect(int32_t frameMs, bool draw) {
   const bool show = fxType == kFxShowSqueeze || fxType == kFxShowShrink;
   const bool squeeze = fxType == kFxHideSqueeze || fxType == kFxShowSqueeze;
   const int32_t whole = alpha / 3 * 2;
@@ -378,7 +385,7 @@ void CTEXTBOX::DrawEffect(int32_t frameMs) {
     for (int col = 0; col < kFxColumns; ++col) {
       FxCell& cell = fxCells[row * kFxColumns + col];
       CSPRITE& s = fxSprites[row * kFxColumns + col];
-      const bool valid = device && s.Texture() && s.Texture()->Valid();
+      const bool valid = draw && device && s.Texture() && s.Texture()->Valid();
       const float x = windowX + static_cast<float>(col * kFxSize);
       const float y = windowY + static_cast<float>(row * kFxSize);
       if (cell.delay > 0) {

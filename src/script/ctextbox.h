@@ -76,8 +76,12 @@ class CTEXTBOX {
   void SaveState();
   void RestoreState();
 
-  // Once per frame from the story's draw step; nothing while not visible.
+  // Once per frame from the story's draw step; nothing is drawn while not visible, but a running
+  // effect still goes on by the frame time.
   void Draw(int32_t frameMs);
+  // The frame of a window that is not drawn at all (the script hid it): a running effect goes on
+  // by the frame time, so that whatever waits for its end is not left waiting.
+  void RunEffectUndrawn(int32_t frameMs);
 
   // Characters of a CP932 text: a lead byte and the byte after it count once.
   static int CountChars(std::string_view text);
@@ -137,7 +141,8 @@ class CTEXTBOX {
   bool PlaceGlyph(int index, std::string_view character);
   // The texture and pixel position that show window pixel (wx, wy) of the frame picture.
   const CTEXTURE* FrameSource(int wx, int wy, int* tx, int* ty) const;
-  void DrawEffect(int32_t frameMs);
+  // Advances the effect by the frame time; draws its cells only when `draw` is set.
+  void DrawEffect(int32_t frameMs, bool draw);
   void DrawTiles();
   // A glyph sprite with the dark copies of the style first.
   void DrawGlyph(CSPRITE& sprite, float x, float y);

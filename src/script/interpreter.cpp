@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "core/clog.h"
 #include "core/jtext.h"
@@ -92,10 +93,18 @@ void CINTERPRETER::ResetStory() {
   endingFade = 0;
   rollback = 1;
   // A new game starts from fresh variables: the previous game's values would steer its branches.
-  std::fill(std::begin(saveData.vars), std::end(saveData.vars), 0);
-  std::fill(std::begin(saveData.fav), std::end(saveData.fav), 0);
-  saveData.var100 = 0;
+  // So do its pictures and sounds: the previous story's names and looping marks would come back
+  // with a save of this one. The name table stays, as the scripts may define it once.
+  SAVEDATA fresh;
+  fresh.Clear();
+  std::memcpy(fresh.nameTable, saveData.nameTable, sizeof fresh.nameTable);
+  saveData = fresh;
   saveData.rollback = 1;
+  // A save made before the first message resumes the story from its start.
+  stage.ResetForNewStory();
+  SAVEDATA::SetName(saveData.scriptName, sizeof saveData.scriptName, script.GetName());
+  saveData.scriptPos = script.GetPos();
+  stage.WriteSaveFields(saveData);
   history.Clear();
   voices.Set({});
   textBox.Advance(CTEXTBOX::kClear);
@@ -366,6 +375,7 @@ void CINTERPRETER::StepInput() {
   if (endingActive) {
     if (waitState == kEndingAbort) return;
     if (!AltEnterHeld() && WindowActive() && !DialogOpen() && CheckClick(1, nullptr)) {
+      if (waitState == kTimedChoice) ChoiceClockSound(false);
       waitState = kEndingAbort;
       endingFade = 0;
       return;

@@ -64,7 +64,8 @@ class CINTERPRETER {
   void Restore(const SAVEDATA& record);
   // Stops the music, fades the eight script effects out and silences the voices.
   void StopStorySounds();
-  // Back to a fresh story: variables, flags and states as at a new game.
+  // Back to a fresh story: variables, flags, states, stage and save record as at a new game; the
+  // record then resumes the loaded script from where it stands (its start).
   void ResetStory();
   // Loads `path` as the running script with the log line "Load Script [...]", or "ERROR: Load
   // fail [...]" when it cannot be read; true when it was loaded.

@@ -22,6 +22,8 @@ void CINTERPRETER::StopStorySounds() {
 }
 
 void CINTERPRETER::Restore(const SAVEDATA& record) {
+  // A timed choice left this way is not taken: its ticking ends here.
+  if (waitState == kTimedChoice) ChoiceClockSound(false);
   // Every picture the record names is decoded again.
   stage.bg.ForgetPaths();
   for (int s = 0; s < CCHRLAYER::kSlots; ++s) {
@@ -81,7 +83,7 @@ void CINTERPRETER::Restore(const SAVEDATA& record) {
   // The script at the message that took the record: the next step runs that message again.
   const std::string scriptName(SAVEDATA::Name(record.scriptName, sizeof record.scriptName));
   if (script.Load(scriptName)) {
-    script.SetPos(record.scriptPos);
+    script.SeekWithLine(record.scriptPos);
     ScriptLog(jtext::Format("restore: [%s] at token %d", scriptName.c_str(), record.scriptPos));
   } else {
     ScriptLog(jtext::Format("ERROR: Load fail [%s]", scriptName.c_str()));

@@ -127,6 +127,95 @@ TEST_F(SaveLoad, DecideAwayFromEveryItemRepeatsTheLastHoveredOne) {
   EXPECT_FALSE(SlotExists(0));
 }
 
+// A story saved before its first message resumes from its start, and a save at a message names
+// that message's line from the first log line after the load.
+TEST_F(SaveLoad, ASaveBeforeTheFirstMessageLoadsAndLoadsNameTheirLine) {
+  const std::string script =
+      "@bg_load bg02.png\n@bg_change 0\n$[3] = 4\n@keywait\n@text,0,\n{\n\"ここ\"\n}\n@keywait\n";
+  UseScripts({{"startup.scp", script}});
+  // Slot 0 at the first @keywait (line 4), slot 1 at the message of line 5.
+  Play(SaveInput(70) + "84 click 400 300 right\n90 click 400 300 left\n110 tap 1\n114 mouse 500 200\n"
+                       "116 click 500 200 left\n124 click 400 300 right\n",
+       130);
+  ASSERT_TRUE(SlotExists(0));
+  ASSERT_TRUE(SlotExists(1));
+  const SAVEDATA early = Record(0);
+  EXPECT_EQ(SAVEDATA::Name(early.scriptName, sizeof early.scriptName), "SCP\\startup.scp");
+  EXPECT_EQ(early.scriptPos, 0);
+
+  struct Case {
+    const char* slot;
+    const char* restored;  // the restore's log line, with the line it names
+    const char* after;     // what the story then does, if it logs anything
+  };
+  const Case cases[] = {
+      {"120 200", "[SCP\\startup.scp : 1] restore: [SCP\\startup.scp] at token 0", "ローカル変数 : $[3] (4) -> (4)"},
+      {"500 200", "[SCP\\startup.scp : 5] restore: [SCP\\startup.scp] at token ", ""},
+  };
+  for (const Case& c : cases) {
+    // The story stands at line 4 when the load comes.
+    const std::string log = Play(std::string("60 tap 2\n64 mouse ") + c.slot + "\n66 click " + c.slot + " left\n", 100);
+    const std::size_t at = log.find(c.restored);
+    EXPECT_NE(at, std::string::npos) << c.slot << "\n" << log;
+    EXPECT_EQ(log.find("Load fail"), std::string::npos) << log;
+    if (at != std::string::npos && *c.after) {
+      EXPECT_NE(log.find(c.after, at), std::string::npos) << c.slot << "\n" << log;
+    }
+  }
+}
+
+// A slot that cannot be loaded says so on the load screen and leaves the story as it was; slot
+// files that are not records are reported when the list is built.
+TEST_F(SaveLoad, AFailedLoadSaysSoAndLeavesThePlayerWhereTheyWere) {
+  Play(SaveInput() + "90 click 400 300 right\n", 100);
+  SAVEDATA record = Record(0);
+  SAVEDATA::SetName(record.scriptName, sizeof record.scriptName, "SCP\\gone.scp");
+  WriteBytes(game_ / "SAVE/0.dat", std::string(reinterpret_cast<const char*>(&record), sizeof record));
+  std::filesystem::create_directories(game_ / "SAVE/1.dat");
+  WriteBytes(game_ / "SAVE/2.dat", std::string(sizeof(SAVEDATA) + 100, '\0'));
+  UseScripts({{"startup.scp", "@keywait\n$[9]++\n@keywait\n"}});
+  const std::string log = Play("56 tap 2\n58 mouse 120 200\n66 click 120 200 left\n80 click 400 300 right\n"
+                               "90 click 400 300 left\n",
+                               100, "--shot 64:before.png --shot 70:after.png");
+  EXPECT_NE(log.find("ERROR: Load fail [SCP\\gone.scp]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("restore: ["), std::string::npos) << log;
+  EXPECT_NE(log.find("ローカル変数 : $[9] (0) -> (1)"), std::string::npos) << "the story goes on\n" << log;
+  EXPECT_NE(log.find("SAVE/1.dat: a folder, not a save record"), std::string::npos) << log;
+  EXPECT_NE(log.find("SAVE/2.dat: cannot be read or larger than a save record"), std::string::npos) << log;
+  // The notice in the box at the bottom left.
+  const Shot before(game_ / "before.png"), after(game_ / "after.png");
+  int changed = 0;
+  for (int y = 566; y < 590; y += 2) {
+    for (int x = 101; x < 357; x += 4) {
+      const Rgb a = before.At(x, y), b = after.At(x, y);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30;
+    }
+  }
+  EXPECT_GT(changed, 100) << "the notice shows";
+}
+
+// A save whose record cannot be written leaves the slot's record and never a picture of the new
+// save beside it.
+TEST_F(SaveLoad, ASlotNeverShowsThePictureOfAnotherSave) {
+  Play(SaveInput() + "90 click 400 300 right\n", 100);
+  const std::string oldRecord = ReadBytes(game_ / "SAVE/0.dat");
+  const std::string oldPicture = ReadBytes(game_ / "SAVE/0.bmp");
+  ASSERT_EQ(oldPicture.size(), 76857u);
+  // Another picture behind the second save, whose record cannot be replaced.
+  std::string scene = kScene;
+  scene.replace(scene.find("bg02.png"), 8, "bg03.png");
+  UseScripts({{"startup.scp", scene}});
+  std::filesystem::create_directories(game_ / "SAVE/0.dat.tmp");
+  const std::string log = Play("70 tap 1\n74 mouse 60 570\n76 click 60 570 left\n78 mouse " + std::string(kSlot0) +
+                                   "\n80 click " + kSlot0 + " left\n90 click 400 300 right\n",
+                               100);
+  EXPECT_NE(log.find("セーブデーターの保存に失敗しました。"), std::string::npos) << log;
+  EXPECT_EQ(ReadBytes(game_ / "SAVE/0.dat"), oldRecord);
+  if (std::filesystem::exists(game_ / "SAVE/0.bmp")) {
+    EXPECT_TRUE(ReadBytes(game_ / "SAVE/0.bmp") == oldPicture) << "the picture belongs to another save than the record";
+  }
+}
+
 }  // namespace
 
 namespace {

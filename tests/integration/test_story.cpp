@@ -161,7 +161,7 @@ TEST_F(Story, SoundMovieAndFlagWordsDoWhatTheySay) {
   UseScripts({{"startup.scp",
                "@se_load 3,se01.wav\n@se_play 3\n@se_loop 2\n@wait 100\n@OMOIDE_FLAG_SET 21\n@OMOIDE_FLAG_SET 2\n"
                "@shadow x\n$[2]++\n@se_volume 3,50\n@se_fade_out 3,500\n@se_stop 9\n@movie_load f3add.mpg\n"
-               "@movie_play\n@bgm_play bgm01.ogg\n@bgm_stop 2\n@SET_COMMENT \"day\\one\"\n@keywait\n"}});
+               "@movie_play\n@bgm_play bgm01.ogg\n@bgm_stop 2\n@bgm_play nosuch.ogg\n@SET_COMMENT \"day\\one\"\n@keywait\n"}});
   std::string input = std::string(kStartStory) + "60 mouse 400 300\n";
   std::string out;
   ASSERT_EQ(Run("--frames 160 --log-file log.txt --shot 70:movie.png --input '" + InputFile(input) + "'", &out), 0) << out;
@@ -176,7 +176,9 @@ TEST_F(Story, SoundMovieAndFlagWordsDoWhatTheySay) {
                                "(startup.SCP)11行目 : error : '@se_stop 9' :　コマンド引数に問題があります。",
                                "[ : 0] f3add.mpg[2] のムービーをオープンしました。",
                                "BGM loaded.. [SOUND\\BGM\\bgm01.ogg](DISK ",
+                               "@bgm_play failed. SOUND\\BGM\\nosuch.ogg",
                            }));
+  EXPECT_EQ(log.find("BGM loaded.. [SOUND\\BGM\\nosuch.ogg]"), std::string::npos) << "a missing file is not loaded";
   EXPECT_EQ(log.find("(x)"), std::string::npos) << "@shadow takes its argument";
   const std::string flags = ReadBytes(game_ / "data.dat");
   ASSERT_EQ(flags.size(), 120u);

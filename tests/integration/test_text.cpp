@@ -157,6 +157,32 @@ TEST_F(TextWindow, TheScriptHidesAndShowsTheWindowAndTheEffectsEnd) {
   EXPECT_NE(log.find("$[2] (0) -> (1)"), std::string::npos) << log;
 }
 
+// A hide effect on a window that is not drawn still runs out, so the story never waits for ever:
+// the first window word of a story, after the script hid the window at once, by a fade, or
+// behind a covering wipe.
+TEST_F(TextWindow, AHideEffectOnAWindowThatIsNotDrawnEnds) {
+  const char* const preludes[] = {
+      "",
+      "@textwindow_fast show\n@textwindow_fast hide\n",
+      "@textwindow_fast show\n@textwindow hide\n",
+      "@textwindow_fast show\n@effect_wipe3_out 300\n",
+  };
+  std::vector<std::pair<std::string, std::string>> scripts;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "part" + std::to_string(i);
+    scripts.push_back({name + ".scp", std::string(preludes[i]) + (i % 2 ? "@textwindow_fx1 hide\n" : "@textwindow_fx2 hide\n") +
+                                          "$[" + std::to_string(i + 1) + "]++\n" +
+                                          (i < 3 ? "@load part" + std::to_string(i + 1) + "\n" : "@keywait\n")});
+  }
+  scripts.push_back({"startup.scp", "@load part0\n"});
+  Prepare(scripts);
+  const std::string log = Play(kStartStory, 36 + 4 * 80);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(log.find("$[" + std::to_string(i + 1) + "] (0) -> (1)"), std::string::npos)
+        << "after: " << (*preludes[i] ? preludes[i] : "the story's start") << log;
+  }
+}
+
 TEST_F(TextWindow, ATileEffectDistortsTheCellsOnItsWay) {
   Prepare({{"startup.scp", "@textwindow_fast show\n@wait 100\n@textwindow_fx1 hide\n@keywait\n"}});
   // The hide starts near frame 44 and goes from the top row down; cells that wait are drawn

@@ -45,7 +45,13 @@ class FakeStory : public CINTERPRETER {
   void Frame(int32_t ms = 16) {
     frameMs = ms;
     StepInput();
-    if (drawTextBox && !windowHiddenByScript) textBox.Draw(ms);
+    if (drawTextBox) {
+      if (!windowHiddenByScript) {
+        textBox.Draw(ms);
+      } else {
+        textBox.RunEffectUndrawn(ms);
+      }
+    }
     StepTimers();
     leftClick = rightClick = decide = cancel = tab = false;
   }

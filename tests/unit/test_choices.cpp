@@ -86,6 +86,30 @@ TEST(BattleSelectCommand, WithoutItsClosingEntryTheClockNeverRunsOut) {
   EXPECT_EQ(story.battleLimit, std::numeric_limits<int32_t>::max());
 }
 
+// Leaving a timed choice without taking it (a loaded save or a jump back through the history,
+// the ending's abort) ends its ticking; an untimed choice has none to end.
+TEST(BattleSelectCommand, LeavingTheChoiceUntakenStopsItsTicking) {
+  enum Way { kRestore, kEndingAbort };
+  for (Way way : {kRestore, kEndingAbort}) {
+    FakeStory story;
+    story.Load("@battle_select\n{\n走る,*run,3\n},7,*late\n");
+    story.StepCommands();
+    ASSERT_EQ(story.waitState, CINTERPRETER::kTimedChoice);
+    ASSERT_TRUE(story.ticking);
+    if (way == kRestore) {
+      SAVEDATA record;
+      record.Clear();
+      story.Restore(record);
+    } else {
+      story.endingActive = 1;
+      story.rightClick = true;
+      story.Frame();
+      ASSERT_EQ(story.waitState, CINTERPRETER::kEndingAbort);
+    }
+    EXPECT_FALSE(story.ticking) << (way == kRestore ? "restored" : "ending aborted");
+  }
+}
+
 TEST(ChoiceCommands, AutoAndSkipStopUnlessTheSettingsLetThemContinue) {
   struct Case {
     bool autoAtChoice, skipAtChoice;

@@ -467,4 +467,42 @@ TEST(Interpreter, TheEndingIsAbortedWithAFadeToTheTitle) {
   EXPECT_EQ(s.endingActive, 0);
 }
 
+// A new story forgets what the last one left in the save record (its sound channels and their
+// marks, its music, its pictures), so a save made early in the new story brings none of it
+// back; the name table stays. The record then resumes the new script from its start.
+TEST(Interpreter, ANewStoryStartsFromAFreshSaveRecord) {
+  Story s;
+  s.Load("@def_text\n{\n1 ミナ 0FFF on\n}\n@se_load 0,loop.wav\n@bgm_play theme.ogg\n@text,1\n{\nあ\n}\n");
+  s.textSpeed = 7;
+  s.FramesUntil(CINTERPRETER::kMessageShown);
+  // What the sound and picture words mark while they play.
+  s.saveData.seActive[0] = s.saveData.seLoop[0] = 1;
+  s.saveData.bgmPlaying = s.saveData.bgmLoop = 1;
+  SAVEDATA::SetName(s.saveData.bgFiles[1], SAVEDATA::kNameSize, "bg02.png");
+  SAVEDATA::SetName(s.saveData.chrFiles[2][0], SAVEDATA::kNameSize, "mina.png");
+  s.saveData.chrVisible[2] = 1;
+  s.saveData.bgFront = 1;
+  ASSERT_EQ(SAVEDATA::Name(s.saveData.seFiles[0], SAVEDATA::kNameSize), "loop.wav");
+  ASSERT_EQ(SAVEDATA::Name(s.saveData.bgmFile, SAVEDATA::kNameSize), "theme.ogg");
+  uint8_t names[sizeof s.saveData.nameTable];
+  std::memcpy(names, s.saveData.nameTable, sizeof names);
+
+  s.Load("@keywait\n", "SCP\\startup.scp");
+  s.ResetStory();
+  const SAVEDATA& r = s.saveData;
+  EXPECT_EQ(SAVEDATA::Name(r.seFiles[0], SAVEDATA::kNameSize), "");
+  EXPECT_EQ(r.seActive[0] + r.seLoop[0], 0);
+  EXPECT_EQ(SAVEDATA::Name(r.bgmFile, SAVEDATA::kNameSize), "");
+  EXPECT_EQ(r.bgmPlaying + r.bgmLoop, 0);
+  EXPECT_EQ(SAVEDATA::Name(r.bgFiles[1], SAVEDATA::kNameSize), "");
+  EXPECT_EQ(SAVEDATA::Name(r.chrFiles[2][0], SAVEDATA::kNameSize), "");
+  EXPECT_EQ(r.chrVisible[2], 0);
+  EXPECT_EQ(r.bgFront, 0);
+  EXPECT_EQ(r.textBoxShown, 0) << "the window starts put away";
+  EXPECT_EQ(std::memcmp(r.nameTable, names, sizeof names), 0) << "the name table stays";
+  EXPECT_EQ(SAVEDATA::Name(r.scriptName, SAVEDATA::kNameSize), "SCP\\startup.scp");
+  EXPECT_EQ(r.scriptPos, 0);
+  EXPECT_EQ(r.version, SAVEDATA::kVersion);
+}
+
 }  // namespace

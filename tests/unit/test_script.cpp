@@ -102,6 +102,38 @@ TEST(Script, PositionsCanBeSavedAndRestored) {
   EXPECT_EQ(s.GetToken(), "EOF");
 }
 
+// A position taken while reading (as a save point takes it) and sought again from anywhere gives
+// back the line the reader had there, whatever line the reader was on before.
+TEST(Script, SeekingAPositionTakesItsLine) {
+  const std::string text = "a b\r\nc\r\n\r\n// note\r\n\"d e\"\r\nf\r\n";
+  CSCRIPT reader = FromBytes(text);
+  std::vector<std::pair<int, int>> marks;  // position of each token, line while it is read
+  for (;;) {
+    std::string_view t = reader.GetToken();
+    if (t == "EOF") break;
+    if (t != "\n") marks.emplace_back(reader.GetPos() - 1, reader.GetLine());
+  }
+  ASSERT_GE(marks.size(), 4u);
+  for (const auto& [pos, line] : marks) {
+    for (int from : {0, static_cast<int>(marks.size()) - 1}) {
+      CSCRIPT s = FromBytes(text);
+      s.SetLine(77);
+      s.SetPos(marks[static_cast<std::size_t>(from)].first);
+      s.SeekWithLine(pos);
+      EXPECT_EQ(s.GetPos(), pos);
+      EXPECT_EQ(s.GetLine(), line == 0 ? 1 : line) << "token at " << pos << " (the first line is line 1)";
+    }
+  }
+  // Past the end and on an empty script: the position is clamped, nothing hangs.
+  CSCRIPT s = FromBytes(text);
+  s.SeekWithLine(100000);
+  EXPECT_EQ(s.GetPos(), s.Count());
+  EXPECT_EQ(s.GetLine(), 7);
+  CSCRIPT empty;
+  empty.SeekWithLine(3);
+  EXPECT_EQ(empty.GetToken(), "EOF");
+}
+
 TEST(Script, LabelsAreFoundAfterTheCurrentPointFirst) {
   CSCRIPT s = FromBytes("x:\r\nfirst\r\nmiddle\r\nx:\r\nsecond\r\ny:\r\nthird\r\n");
   while (s.GetToken() != "middle") {

@@ -284,6 +284,37 @@ TEST_F(DrawnTextBox, ShowAndHideEffectsEndInTime) {
   }
 }
 
+// A window that is not drawn (hidden from the screen, or put away by the script) still runs its
+// effect out in the same time, so a wait on it ends; nothing of it is drawn.
+TEST_F(DrawnTextBox, AnEffectRunsOutWhenTheWindowIsNotDrawn) {
+  enum Way { kShown, kNotVisible, kUndrawn };
+  auto run = [&](int type, Way way) {
+    std::srand(7);
+    box.visible = way != kNotVisible;
+    box.StartEffect(type);
+    device.ClearRecords();
+    int frames = 0;
+    for (; box.IsEffectRunning() && frames < 200; ++frames) {
+      if (way == kUndrawn) {
+        box.RunEffectUndrawn(16);
+      } else {
+        box.Draw(16);
+      }
+    }
+    EXPECT_FALSE(box.IsEffectRunning()) << "type " << type << ", way " << way;
+    if (way != kShown) {
+      EXPECT_TRUE(device.quads.empty()) << "type " << type << ", way " << way;
+    }
+    box.visible = true;
+    return frames;
+  };
+  for (int type = 0; type < 4; ++type) {
+    const int shown = run(type, kShown);
+    EXPECT_EQ(run(type, kNotVisible), shown) << "type " << type;
+    EXPECT_EQ(run(type, kUndrawn), shown) << "type " << type;
+  }
+}
+
 TEST(TextBox, EffectsRunWithoutADevice) {
   CTEXTBOX box;
   box.StartEffect(CTEXTBOX::kFxHideShrink);
