@@ -8,6 +8,7 @@
 #include "core/systemdata.h"
 #include "media/soundplayers.h"
 #include "platform/clock.h"
+#include "script/authormode.h"
 #include "script/commandtable.h"
 
 using jtext::Format;
@@ -373,6 +374,7 @@ void CINTERPRETER::StepInput() {
   }
 
   if (StoryMoviePlaying() || SystemMenuOpen() || DialogOpen()) return;
+  if (author::ReloadRequested()) author::ReloadScript(*this);
 
   const bool hidden = windowHiddenByScript || windowHiddenByUser;
   if (waitState >= kTyping && waitState <= kMessageShown && !hidden && CursorIn(kMenuButtonArea)) return;

@@ -15,7 +15,7 @@ bool ParseNumber(const std::string& s, T* out) {
 const char* UsageText() {
   return "usage: velkor [-window] [-full] [-low_movie] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
-         "              [--monkey SEED]\n"
+         "              [--monkey SEED] [--author]\n"
          "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
          "              [--audio-out FILE.wav] [--audio-float]\n";
 }
@@ -36,6 +36,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--author") {
+      o.author = true;
     } else if (a == "--log-stdout") {
       o.logStdout = true;
     } else if (a == "--audio-float") {

@@ -27,6 +27,7 @@ struct RunOptions {
   std::string userDir;
   std::string audioOut;   // WAV file recording everything mixed
   bool audioFloat = false;  // record 32-bit float samples instead of 16-bit
+  bool author = false;      // loose files before the packages, F5 reloads the script
 };
 
 // Parses the arguments after the program name. On a malformed option, nothing and `error` says why.
