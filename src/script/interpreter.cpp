@@ -43,7 +43,10 @@ CINTERPRETER::CINTERPRETER() {
 
 CINTERPRETER::~CINTERPRETER() = default;
 
-void CINTERPRETER::ScriptLog(std::string_view text) { g_log.Log(1, script.GetName(), script.GetLine(), text); }
+void CINTERPRETER::ScriptLog(std::string_view text) {
+  g_log.Log(1, script.GetName(), script.GetLine(), text);
+  author::NoteLog(script.GetName(), script.GetLine(), text);
+}
 
 void CINTERPRETER::RecordReadLine() {
   const std::string& name = script.GetName();

@@ -83,4 +83,23 @@ TEST_F(AuthorRun, F5BringsTheChangedMessageUpAtTheSamePlace) {
   EXPECT_LT(TextDifference(before, Shot(game_ / "plain.png")), 20);
 }
 
+// An error that stops the story shows on one line at the top of the screen in author mode.
+TEST_F(AuthorRun, AStoryStoppingErrorShowsOnTheScreen) {
+  WriteBytes(game_ / "SCP/startup.scp", "@load missing\r\n");
+  const std::string input = InputFile("2 tap X\n4 tap RETURN\n");
+  auto yellow = [](const Shot& shot) {
+    int n = 0;
+    for (int y = 4; y < 28; ++y) {
+      for (int x = 8; x < 400; ++x) n += shot.At(x, y).r > 200 && shot.At(x, y).g > 180 && shot.At(x, y).b < 120;
+    }
+    return n;
+  };
+  std::string out;
+  ASSERT_EQ(Run("--author --frames 40 --log-file log.txt --input '" + input + "' --shot 39:error.png", &out), 0) << out;
+  EXPECT_NE(ReadBytes(game_ / "log.txt").find("ERROR: Load fail [SCP\\missing.scp]"), std::string::npos);
+  EXPECT_GT(yellow(Shot(game_ / "error.png")), 100);
+  ASSERT_EQ(Run("--frames 40 --input '" + input + "' --shot 39:plain.png", &out), 0) << out;
+  EXPECT_EQ(yellow(Shot(game_ / "plain.png")), 0);
+}
+
 }  // namespace
