@@ -7,6 +7,7 @@
 #include "adv/systemimages.h"
 #include "core/apphost.h"
 #include "media/cinput.h"
+#include "script/authormode.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void CADV::StepDraw() {
   }
   StepTimers();
   if (waitState == kEndingAbort) DrawFade(std::min(endingFade, 255));
+  author::DrawError(fonts_.gothic16);
 }
 
 void CADV::StoryControls() {

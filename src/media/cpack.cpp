@@ -1,10 +1,31 @@
 #include "media/cpack.h"
 
+#include <cstdint>
+
+#include "media/loosefirst.h"
 #include "media/pkdformat.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "core/clog.h"
+
+namespace {
+
+// Author mode's loose files, read as members are: sizes past 2 GiB count as missing.
+int32_t LooseSize(const std::string& native) {
+  fs::File f;
+  if (!f.Open(native) || f.Size() < 0 || f.Size() > INT32_MAX) return -1;
+  return static_cast<int32_t>(f.Size());
+}
+
+int32_t LooseRead(const std::string& native, void* buffer, std::size_t capacity) {
+  fs::File f;
+  if (!f.Open(native) || f.Size() < 0 || f.Size() > INT32_MAX || static_cast<std::size_t>(f.Size()) > capacity) return -1;
+  const int64_t size = f.Size();
+  return size == 0 || f.ReadAt(0, buffer, size) == size ? static_cast<int32_t>(size) : -1;
+}
+
+}  // namespace
 
 bool CPACK::Open(std::string_view path) {
   auto native = fs::Resolve(path);
@@ -37,11 +58,13 @@ bool CPACK::Load(std::string path, const std::string& nativePath) {
 }
 
 int32_t CPACK::GetSize(std::string_view name) const {
+  if (auto file = loose::Find(name)) return LooseSize(*file);
   auto it = directory_.find(pkd::FoldName(name));
   return it == directory_.end() ? -1 : it->second.size;
 }
 
 int32_t CPACK::Read(std::string_view name, void* buffer, std::size_t capacity) const {
+  if (auto file = loose::Find(name)) return LooseRead(*file, buffer, capacity);
   auto it = directory_.find(pkd::FoldName(name));
   if (it == directory_.end()) return -1;
   const Entry& e = it->second;

@@ -9,6 +9,7 @@
 #include "core/systemdata.h"
 #include "media/soundplayers.h"
 #include "platform/clock.h"
+#include "script/authormode.h"
 #include "script/commandtable.h"
 
 using jtext::Format;
@@ -43,7 +44,10 @@ CINTERPRETER::CINTERPRETER() {
 
 CINTERPRETER::~CINTERPRETER() = default;
 
-void CINTERPRETER::ScriptLog(std::string_view text) { g_log.Log(1, script.GetName(), script.GetLine(), text); }
+void CINTERPRETER::ScriptLog(std::string_view text) {
+  g_log.Log(1, script.GetName(), script.GetLine(), text);
+  author::NoteLog(script.GetName(), script.GetLine(), text);
+}
 
 void CINTERPRETER::RecordReadLine() {
   const std::string& name = script.GetName();
@@ -383,6 +387,7 @@ void CINTERPRETER::StepInput() {
   }
 
   if (StoryMoviePlaying() || SystemMenuOpen() || DialogOpen()) return;
+  if (author::ReloadRequested()) author::ReloadScript(*this);
 
   const bool hidden = windowHiddenByScript || windowHiddenByUser;
   if (waitState >= kTyping && waitState <= kMessageShown && !hidden && CursorIn(kMenuButtonArea)) return;

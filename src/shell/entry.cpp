@@ -36,6 +36,7 @@
 #include "core/paths.h"
 #include "shell/shell.h"
 #include "core/systemdata.h"
+#include "script/authormode.h"
 #include "script/glyph.h"
 
 namespace {
@@ -347,6 +348,7 @@ int RunProgram(const std::vector<std::string>& args) {
     return 2;
   }
   if (o.monkeySeed) shell.monkey.emplace(*o.monkeySeed);
+  if (o.author) author::Enable();
 
   int exitCode = 0;
   bool dumpLog = false;

@@ -21,7 +21,7 @@ bool ParseNumber(const std::string& s, T* out) {
 const char* UsageText() {
   return "usage: velkor [-window] [-full] [-low_movie] [-gallery NAME] [--game-dir DIR] [--user-dir DIR]\n"
          "              [--headless] [--fixed-step MS] [--seed N] [--frames N] [--input FILE]\n"
-         "              [--monkey SEED]\n"
+         "              [--monkey SEED] [--author]\n"
          "              [--shot FRAME:PATH]... [--log-file PATH] [--log-stdout]\n"
          "              [--audio-out FILE.wav] [--audio-float] [--speech-log FILE]\n"
          "              [--help] [--version]\n";
@@ -37,6 +37,9 @@ const char* HelpText() {
          "  -full               play full screen (kept in the settings)\n"
          "  -low_movie          play the story's movies at the lower quality (kept in the settings)\n"
          "  -gallery NAME       the title opens a gallery: cg, omoide, movie or sound\n"
+         "\n"
+         "For game authors:\n"
+         "  --author            read loose files before the packages; F5 reloads the script\n"
          "\n"
          "Folders:\n"
          "  --game-dir DIR      play the game in DIR\n"
@@ -89,6 +92,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--author") {
+      o.author = true;
     } else if (a == "--log-stdout") {
       o.logStdout = true;
     } else if (a == "--audio-float") {

@@ -30,6 +30,7 @@ struct RunOptions {
   std::string speechLog;   // every utterance read aloud, one UTF-8 line each
   bool help = false;        // --help, -h: print the usage and end
   bool version = false;     // --version: print the version and end
+  bool author = false;      // loose files before the packages, F5 reloads the script
 };
 
 // Parses the arguments after the program name. On a malformed option, nothing and `error` says why.
