@@ -132,13 +132,13 @@ p0=$(awk '{print $14+$15}' /proc/$pid/stat)
 sleep $secs
 p1=$(awk '{print $14+$15}' /proc/$pid/stat)
 m1=$(awk '{print $14+$15}' /proc/$pid/task/$pid/stat)
-split=$(awk '
+mem=$(awk '
   /^[0-9a-f]+-[0-9a-f]+ / { name = $6; kind = name == "" ? "anon" : name == "[heap]" ? "heap" : substr(name, 1, 1) == "/" ? "lib" : "other"; next }
   /^Rss:/ { rss[kind] += $2 }
   END { printf "%d %d %d", rss["lib"], rss["heap"], rss["anon"] }' /proc/$pid/smaps)
 peak=$(awk '/VmHWM/ {print $2}' /proc/$pid/status)
-awk -v m="$((m1 - m0))" -v p="$((p1 - p0))" -v hz="$hz" -v s="$secs" -v peak="$peak" -v split="$split" \
-  'BEGIN { printf "%.2f %.2f %d %s\n", m * 100 / (hz * s), p * 100 / (hz * s), peak, split }'
+awk -v m="$((m1 - m0))" -v p="$((p1 - p0))" -v hz="$hz" -v s="$secs" -v peak="$peak" -v mem="$mem" \
+  'BEGIN { printf "%.2f %.2f %d %s\n", m * 100 / (hz * s), p * 100 / (hz * s), peak, mem }'
 kill "$pid"; wait "$pid" 2>/dev/null
 [ -n "$wm" ] && kill "$wm"
 exit 0
@@ -189,116 +189,5 @@ INNER
           for (v in names) printf "%-8s %-9s median of %d: main thread %.2f %%, whole process %.2f %% of one core; peak %.1f MiB; resident: libraries %.1f, heap %.1f, anonymous %.1f MiB\n",
             w, v, n[v], median(main, v, n[v]), median(all, v, n[v]), median(peak, v, n[v]), median(lib, v, n[v]), median(heap, v, n[v]), median(anon, v, n[v])
         }' ;;
-  esac
-done
-[ ${#what[@]} -gt 0 ] || what=(startup floor story still play stage)
-bin=$(realpath "$build/bin/velkor") game=$(realpath "$build/game")
-[ -x "$bin" ] && [ -f "$game/system.pkd" ] || { echo "$0: build $build first (bin/velkor and game/)" >&2; exit 2; }
-scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
-
-# Skips the opening at frame 2; the title draws its first frame at frame 3.
-printf '2 tap X\n' > "$scratch/title.txt"
-# The title's first row at frame 4, Ctrl held from frame 40, a click every 50 frames where the
-# choices put their first row.
-{
-  printf '2 tap X\n4 tap RETURN\n40 key LCTRL down\n40 mouse 400 246\n'
-  for ((f = 100; f < 1500; f += 50)); do echo "$f click 400 246 left"; done
-} > "$scratch/story.txt"
-# Into the story; the second message waits for a click after its first line, Mina on the stage.
-printf '2 tap X\n4 tap RETURN\n300 tap RETURN\n' > "$scratch/still.txt"
-
-# Runs "$@" $runs times (a fresh user folder each, unless keep_user is set: then the folder of
-# the run before, settings written) and prints the medians of wall and CPU seconds and of the
-# peak resident memory.
-keep_user=""
-measure() {
-  local label=$1; shift
-  local i
-  for ((i = 0; i < runs; ++i)); do
-    [ -n "$keep_user" ] && [ -d "$scratch/user" ] || { rm -rf "$scratch/user" && mkdir "$scratch/user"; }
-    /usr/bin/time -o "$scratch/time" -f '%e %U %S %M' "$@" --user-dir "$scratch/user" >/dev/null 2>&1
-    tail -1 "$scratch/time"
-  done | awk -v label="$label" '
-    { wall[NR] = $1; cpu[NR] = $2 + $3; peak[NR] = $4 / 1024 }
-    function median(a, n,   i, j, t) {
-      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    END { printf "%-8s median of %d: wall %.3f s, cpu %.3f s, peak %.1f MiB\n", label, NR, median(wall, NR), median(cpu, NR), median(peak, NR) }'
-}
-
-for w in "${what[@]}"; do
-  case $w in
-    startup)
-      # A start of an installed game: its settings file is there (the very first start also
-      # writes the defaults, safely, which costs a disk flush).
-      rm -rf "$scratch/user" && mkdir "$scratch/user"
-      "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" \
-        --user-dir "$scratch/user" >/dev/null 2>&1
-      keep_user=1
-      measure startup "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt"
-      # The same run up to the title's first frame alone, without the shutdown: the time its
-      # screenshot was written.
-      for ((i = 0; i < runs; ++i)); do
-        rm -f "$scratch/title.png"
-        start=$(date +%s.%N)
-        "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 3 --input "$scratch/title.txt" \
-          --shot "3:$scratch/title.png" --user-dir "$scratch/user" >/dev/null 2>&1
-        [ -f "$scratch/title.png" ] && echo "$(stat -c %.9Y "$scratch/title.png") $start"
-      done | awk '
-        { t[NR] = $1 - $2 }
-        END {
-          for (i = 1; i <= NR; ++i) for (j = i + 1; j <= NR; ++j) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
-          if (NR) printf "startup  median of %d: the title'"'"'s first frame written %.3f s after the start\n", NR, NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        }'
-      keep_user="" ;;
-    floor)
-      measure floor "$(dirname "$bin")/first_frame" ;;
-    stage)
-      # A copy of the game whose story starts the stage at once.
-      cp -r "$game" "$scratch/stagegame"
-      "$(dirname "$bin")/pkdtool" unpack "$scratch/stagegame/system.pkd" "$scratch/tree" >/dev/null
-      printf '@CALL_VELKOR stage1_1\r\n' > "$scratch/tree/SCP/startup.scp"
-      "$(dirname "$bin")/pkdtool" pack "$scratch/stagegame/system.pkd" "$scratch/tree" >/dev/null
-      measure stage "$bin" --game-dir "$scratch/stagegame" --headless --fixed-step 16 --frames 3000 --monkey 5 |
-        awk '{ print; for (i = 1; i <= NF; ++i) if ($i == "wall") printf "stage    48 s of play ran %.1f times faster than real time\n", 48 / $(i + 1) }' ;;
-    story)
-      for r in gl software; do
-        measure "story-$r" env VELKOR_RENDERER=$r "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 1500 --input "$scratch/story.txt"
-      done ;;
-    still)
-      command -v xvfb-run >/dev/null || { echo "still: needs xvfb-run" >&2; continue; }
-      cat > "$scratch/inner.sh" <<'INNER'
-#!/usr/bin/env bash
-# Settles 16 s into the story, then reads each thread's CPU over 10 s.
-bin=$1 game=$2 scratch=$3
-wm=""
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm=$!; sleep 1; fi
-rm -rf "$scratch/user" && mkdir "$scratch/user"
-"$bin" --game-dir "$game" --user-dir "$scratch/user" --input "$scratch/still.txt" >/dev/null 2>&1 & pid=$!
-sleep 16
-hz=$(getconf CLK_TCK) secs=10
-declare -A t0
-for t in /proc/$pid/task/*; do t0[$t]=$(awk '{print $14+$15}' "$t/stat" 2>/dev/null); done
-p0=$(awk '{print $14+$15}' /proc/$pid/stat)
-sleep $secs
-p1=$(awk '{print $14+$15}' /proc/$pid/stat)
-m=$(awk '{print $14+$15}' /proc/$pid/task/$pid/stat)
-awk -v d="$((m - ${t0[/proc/$pid/task/$pid]}))" -v p="$((p1 - p0))" -v hz="$hz" -v s="$secs" \
-  'BEGIN { printf "%.1f %.1f\n", d * 100 / (hz * s), p * 100 / (hz * s) }'
-kill "$pid"; wait "$pid" 2>/dev/null
-[ -n "$wm" ] && kill "$wm"
-exit 0
-INNER
-      chmod +x "$scratch/inner.sh"
-      for ((i = 0; i < runs; ++i)); do
-        xvfb-run -a -s '-screen 0 1280x800x24' "$scratch/inner.sh" "$bin" "$game" "$scratch" | tail -1
-      done | awk '
-        { main[NR] = $1; all[NR] = $2 }
-        function median(a, n,   i, j, t) {
-          for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-          return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-        }
-        END { printf "still    median of %d: main thread %.1f %%, whole process %.1f %% of one core\n", NR, median(main, NR), median(all, NR) }' ;;
   esac
 done

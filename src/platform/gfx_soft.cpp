@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/gfx_raster.h"
 
@@ -118,7 +119,11 @@ Result SoftDevice::CreateTexture(int width, int height, Format format, TextureId
   t->width = width;
   t->height = height;
   t->format = format;
-  t->pixels.assign(static_cast<std::size_t>(width) * height, 0u);  // transparent black
+  try {
+    t->pixels.assign(static_cast<std::size_t>(width) * height, 0u);  // transparent black
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfVideoMemory;
+  }
   return Adopt(std::move(t), out);
 }
 
@@ -131,7 +136,11 @@ Result SoftDevice::CreateRenderTarget(int width, int height, TextureId* out) {
   t->height = height;
   t->format = Format::XRGB8888;
   t->target = true;
-  t->pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  try {
+    t->pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  } catch (const std::bad_alloc&) {
+    return kErrOutOfVideoMemory;
+  }
   return Adopt(std::move(t), out);
 }
 
