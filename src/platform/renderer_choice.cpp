@@ -93,4 +93,9 @@ RendererSetting RendererSettingFromEnvironment(std::string* warning) {
   return RendererSetting::kAuto;
 }
 
+bool RendererSettingInEnvironment() {
+  const char* value = std::getenv("VELKOR_RENDERER");
+  return value && *value;
+}
+
 }  // namespace sys

@@ -40,5 +40,7 @@ RendererDecision ChooseRenderer(RendererSetting setting, bool headless, const Gp
 // The setting from the environment (VELKOR_RENDERER), auto when unset; a value that is not one
 // of the three is reported in `warning` and taken as auto.
 RendererSetting RendererSettingFromEnvironment(std::string* warning);
+// Whether VELKOR_RENDERER is set: for one run it wins over the player's own setting.
+bool RendererSettingInEnvironment();
 
 }  // namespace sys

@@ -22,6 +22,7 @@
 #include "platform/memory.h"
 #include "platform/png.h"
 #include "platform/process_paths.h"
+#include "platform/renderer_choice.h"
 #include "platform/window.h"
 #include "shell/appdata.h"
 #include "shell/capp.h"
@@ -147,6 +148,13 @@ bool InitInstance(Shell& shell) {
   // A virtual clock drives the run as fast as it goes.
   video.vsync = shell.options.fixedStepMs == 0;
   video.createDevice = false;  // made last, once sound and input exist
+  if (!sys::RendererSettingInEnvironment()) {
+    switch (player_settings::Renderer()) {
+      case player_settings::RendererChoice::kAuto: video.renderer = sys::RendererSetting::kAuto; break;
+      case player_settings::RendererChoice::kGl: video.renderer = sys::RendererSetting::kGl; break;
+      case player_settings::RendererChoice::kSoftware: video.renderer = sys::RendererSetting::kSoftware; break;
+    }
+  }
   g_window = sys::Window::Create(g_appData.appTitle, video);
   if (!g_window) {
     g_log.Log(2, "InitInstance", 0, "window: " + sys::VideoError());
