@@ -150,9 +150,9 @@ bool InitInstance(Shell& shell) {
   video.createDevice = false;  // made last, once sound and input exist
   if (!sys::RendererSettingInEnvironment()) {
     switch (player_settings::Renderer()) {
-      case player_settings::RendererChoice::kAuto: video.renderer = sys::RendererSetting::kAuto; break;
-      case player_settings::RendererChoice::kGl: video.renderer = sys::RendererSetting::kGl; break;
-      case player_settings::RendererChoice::kSoftware: video.renderer = sys::RendererSetting::kSoftware; break;
+      case RendererChoice::kAuto: video.renderer = sys::RendererSetting::kAuto; break;
+      case RendererChoice::kGl: video.renderer = sys::RendererSetting::kGl; break;
+      case RendererChoice::kSoftware: video.renderer = sys::RendererSetting::kSoftware; break;
     }
   }
   g_window = sys::Window::Create(g_appData.appTitle, video);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,6 +72,31 @@ TEST_F(PlayerExtras, TheFirstStartWritesTheSettingsFileAndBadLinesAreLoggedOnceW
   EXPECT_EQ(log.find("loud", log.find("loud") + 1), std::string::npos) << "once";
   EXPECT_EQ(ReadBytes(game_ / "velkor.ini"), "speech = loud\nshiny = yes\n") << "the player's file is left as it is";
   EXPECT_FALSE(std::filesystem::exists(game_ / "speech.txt"));
+}
+
+// The renderer key picks the drawing path; VELKOR_RENDERER, when set, wins for that run.
+TEST_F(PlayerExtras, TheRendererKeyChoosesTheDrawingPathUnlessTheEnvironmentNamesOne) {
+  struct Case {
+    const char* ini;
+    const char* environment;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"renderer = software\n", "", "renderer: velkor software"},
+                        Case{"renderer = gl\n", "", "renderer: opengl"},
+                        Case{"renderer = gl\n", "software", "renderer: velkor software"}}) {
+    SCOPED_TRACE(std::string(c.ini) + "VELKOR_RENDERER=" + c.environment);
+    WriteBytes(game_ / "velkor.ini", c.ini);
+    if (*c.environment) {
+      setenv("VELKOR_RENDERER", c.environment, 1);
+    } else {
+      unsetenv("VELKOR_RENDERER");
+    }
+    std::string out;
+    EXPECT_EQ(Run("--frames 3 --log-file log.txt", &out), 0) << out;
+    unsetenv("VELKOR_RENDERER");
+    const std::string log = ReadBytes(game_ / "log.txt");
+    EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+  }
 }
 
 TEST_F(PlayerExtras, F12WritesTheFrameIntoScreenshotsWithALogLine) {
