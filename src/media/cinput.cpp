@@ -1,6 +1,8 @@
 #include "media/cinput.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/encoding.h"
 #include "core/clog.h"
@@ -48,6 +50,7 @@ bool CINPUT::Create(in::InputBackend* backend) {
   if (!backend_) return false;
 
   const std::string format = enc::Msg("ゲームパッド[%d] インスタンス名[%s] プロダクト名[%s] デバイス[%s]");
+  padListVersion_ = backend_->PadListVersion();
   const int available = backend_->PadCount();
   for (int i = 0; i < available && padCount_ < kMaxPads; ++i) {
     const in::PadInfo info = backend_->Pad(i);
@@ -60,6 +63,8 @@ bool CINPUT::Create(in::InputBackend* backend) {
 
     // Pad i of the backend is pad i here: the backend lists only pads it could open.
     pads_[padCount_] = Pad{};
+    pads_[padCount_].id = info.id;
+    pads_[padCount_].standard = info.standardLayout;
     padNames_[padCount_] = instance;
     ++padCount_;
   }
@@ -110,8 +115,38 @@ void CINPUT::PollMouse() {
   }
 }
 
+void CINPUT::UpdatePadList() {
+  padListVersion_ = backend_->PadListVersion();
+  const int available = std::min(backend_->PadCount(), kMaxPads);
+  std::array<Pad, kMaxPads> pads{};
+  std::array<std::string, kMaxPads> names;
+  std::array<bool, kMaxPads> kept{};
+  for (int i = 0; i < available; ++i) {
+    const in::PadInfo info = backend_->Pad(i);
+    names[i] = NameForLog(info.instanceName);
+    int old = 0;
+    while (old < padCount_ && pads_[old].id != info.id) ++old;
+    if (old < padCount_) {
+      pads[i] = pads_[old];  // its state and latches go on
+      kept[old] = true;
+      continue;
+    }
+    pads[i].id = info.id;
+    pads[i].standard = info.standardLayout;
+    g_log.LogMessage(1, "pad " + std::to_string(i) + " connected: " + names[i] +
+                            (info.standardLayout ? " (game controller)" : " (joystick)"));
+  }
+  for (int old = 0; old < padCount_; ++old) {
+    if (!kept[old]) g_log.LogMessage(1, "pad " + std::to_string(old) + " removed: " + padNames_[old]);
+  }
+  pads_ = pads;
+  padNames_ = names;
+  padCount_ = available;
+}
+
 void CINPUT::PollPads() {
   if (!backend_) return;
+  if (padsEnabled_ && backend_->PadListVersion() != padListVersion_) UpdatePadList();
   for (int p = 0; p < padCount_; ++p) {
     Pad& pad = pads_[p];
     in::JoyState scratch;
