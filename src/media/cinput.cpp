@@ -12,6 +12,18 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 constexpr int32_t kWheelThreshold = 15;
 constexpr int32_t kWheelCooldownPolls = 5;
+// Stick positions outside this open interval count as pushed (as for the logical buttons).
+constexpr int32_t kStickLow = 31784, kStickHigh = 33750;
+
+bool StickPushed(const in::JoyState& s, int direction) {
+  switch (direction) {
+    case 0: return s.y < kStickLow;
+    case 1: return s.y > kStickHigh;
+    case 2: return s.x < kStickLow;
+    case 3: return s.x > kStickHigh;
+    default: return false;
+  }
+}
 
 const char* DeviceTypeName(uint8_t type) {
   switch (type) {
@@ -155,6 +167,9 @@ void CINPUT::PollPads() {
     for (int b = 0; b < kPadButtons; ++b) {
       if (!(pad.state.buttons[b] & kDown)) pad.buttonLatch[b] = 0;
     }
+    for (int d = 0; d < 4; ++d) {
+      if (!StickPushed(pad.state, d)) pad.stickLatch[d] = 0;
+    }
   }
 }
 
@@ -196,6 +211,17 @@ bool CINPUT::PadButtonHeld(int pad, int button) const {
 bool CINPUT::PadButtonPressed(int pad, int button) {
   if (!PadButtonHeld(pad, button) || pads_[pad].buttonLatch[button]) return false;
   pads_[pad].buttonLatch[button] = 1;
+  return true;
+}
+
+bool CINPUT::StandardDirectionPressed(int pad, int direction) {
+  if (!PadStandard(pad) || direction < 0 || direction >= 4) return false;
+  static constexpr in::StandardPadButton kDpad[4] = {in::kPadDpadUp, in::kPadDpadDown, in::kPadDpadLeft,
+                                                     in::kPadDpadRight};
+  if (PadButtonPressed(pad, kDpad[direction])) return true;
+  Pad& p = pads_[pad];
+  if (!StickPushed(p.state, direction) || p.stickLatch[direction]) return false;
+  p.stickLatch[direction] = 1;
   return true;
 }
 

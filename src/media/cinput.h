@@ -47,6 +47,9 @@ class CINPUT {
   // The pad is one SDL knows as a game controller: its buttons are in the standard layout
   // (in::StandardPadButton), not the numbering padsetting.txt describes.
   bool PadStandard(int pad) const { return PadReady(pad) && pads_[pad].standard; }
+  // Such a pad's d-pad or left stick was pushed up (0), down (1), left (2) or right (3): once per
+  // push, for screens that the designed pads do not steer; false for other pads.
+  bool StandardDirectionPressed(int pad, int direction);
   // A standard-layout button of such a pad went down (once per press); false for other pads.
   bool StandardButtonPressed(int pad, in::StandardPadButton button) {
     return PadStandard(pad) && PadButtonPressed(pad, button);
@@ -68,6 +71,7 @@ class CINPUT {
     int32_t lastHat = -1;  // last hat value a pressed query reported, −1 centred
     uint32_t id = 0;       // the backend's id of the pad
     bool standard = false;
+    uint8_t stickLatch[4] = {};  // the left stick's push up, down, left, right was reported
   };
 
   bool PadReady(int pad) const { return padsEnabled_ && pad >= 0 && pad < padCount_; }

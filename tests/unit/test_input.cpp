@@ -691,6 +691,18 @@ TEST_F(ButtonsTest, AGameControllerUsesTheStandardLayoutAndAPlainPadTheRecord) {
   };
   const Case cases[] = {{in::kPadA, 4}, {in::kPadB, 5}, {in::kPadX, 6}, {in::kPadY, 7},
                         {in::kPadLeftShoulder, 8}, {in::kPadRightShoulder, 11}, {in::kPadStart, -1}};
+  // Its d-pad and left stick steer once per push, for the screens that take only the arrow keys.
+  events.SetPadAxis(0, 1, 0);
+  Frame();
+  EXPECT_TRUE(input.StandardDirectionPressed(0, 0));
+  Frame();
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "still pushed: no second answer";
+  events.SetPadAxis(0, 1, 32767);
+  events.SetPadButton(0, in::kPadDpadDown, true);
+  events.SetPadButton(0, in::kPadDpadDown, false);
+  Frame();
+  EXPECT_TRUE(input.StandardDirectionPressed(0, 1)) << "a tap shorter than a frame";
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "the stick came back";
   for (bool standard : {true, false}) {
     if (!standard) {
       events.RemovePad(events.Pad(0).id);
@@ -716,6 +728,9 @@ TEST_F(ButtonsTest, AGameControllerUsesTheStandardLayoutAndAPlainPadTheRecord) {
   Frame();
   EXPECT_TRUE(Held(4));
   EXPECT_FALSE(Held(5));
+  events.SetPadAxis(0, 1, 0);
+  Frame();
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "a plain pad steers only where designed";
 }
 
 // Pads that come and go between polls: the ones that stay keep their state and latches and
