@@ -59,8 +59,8 @@ void CADV::StepSelect() {
     label.Draw();
   }
   if (!input) return;
-  if (g_input.KeyPressed(kKeyUp)) choiceSel = Wrap(choiceSel - 1, count);
-  if (g_input.KeyPressed(kKeyDown)) choiceSel = Wrap(choiceSel + 1, count);
+  if (g_input.KeyPressed(kKeyUp) || g_input.StandardDirectionPressed(0, 0)) choiceSel = Wrap(choiceSel - 1, count);
+  if (g_input.KeyPressed(kKeyDown) || g_input.StandardDirectionPressed(0, 1)) choiceSel = Wrap(choiceSel + 1, count);
   choiceSel = Wrap(choiceSel, count);
   if (!CheckClick(0, pointed ? &rows[choiceSel] : &kButtonsOnly)) return;
   TakeTarget(choiceTarget[choiceSel]);
@@ -112,8 +112,8 @@ void CADV::StepBattleSelect() {
   battleElapsed = static_cast<int32_t>(std::min<int64_t>(int64_t{battleElapsed} + elapsedMs, std::numeric_limits<int32_t>::max()));
   bool taken = false;
   if (input) {
-    if (g_input.KeyPressed(kKeyUp)) choiceSel = Wrap(choiceSel - 1, count);
-    if (g_input.KeyPressed(kKeyDown)) choiceSel = Wrap(choiceSel + 1, count);
+    if (g_input.KeyPressed(kKeyUp) || g_input.StandardDirectionPressed(0, 0)) choiceSel = Wrap(choiceSel - 1, count);
+    if (g_input.KeyPressed(kKeyDown) || g_input.StandardDirectionPressed(0, 1)) choiceSel = Wrap(choiceSel + 1, count);
     // The bar may rest on a row the story does not allow; that row cannot be taken.
     taken = choiceSel < kChoices && available(choiceSel) && CheckClick(0, pointed ? &rows[choiceSel] : &kButtonsOnly);
   }

@@ -79,7 +79,8 @@ void CADV::StoryControls() {
   if (!inputAllowed) return;
 
   const ScreenRect iconRect{752, 412, 784, 444};
-  if ((iconHovered && CheckClick(0, &iconRect)) || g_input.KeyPressed(kKeyBackspace)) {
+  if ((iconHovered && CheckClick(0, &iconRect)) || g_input.KeyPressed(kKeyBackspace) ||
+      g_input.StandardButtonPressed(0, in::kPadStart)) {
     OpenSystemMenu();
     return;
   }
@@ -146,7 +147,7 @@ void CADV::SystemMenu() {
   DrawSystemMenu();
   if (!inputAllowed) return;
 
-  if (g_input.KeyPressed(kKeyBackspace) || CheckClick(1, nullptr)) {
+  if (g_input.KeyPressed(kKeyBackspace) || g_input.StandardButtonPressed(0, in::kPadStart) || CheckClick(1, nullptr)) {
     menuChoice = 4;
     MenuAction(4);
     return;

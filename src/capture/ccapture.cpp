@@ -654,11 +654,11 @@ void CCAPTURE::Resume() {
   g_log.LogMessage(1, "capture: resumed");
 }
 
-// The pad's Start, as padsetting.txt names it for the pad record in use.
+// The pad's Start, as padsetting.txt names it for the pad record in use (a game controller's own).
 bool CCAPTURE::StartPressed() {
-  const int type = g_systemData.padType;
-  if (type < 0 || type >= PADSETTING::kRecordCount) return false;
-  const int button = PadButtonFromSource(g_padSetting.records[type].entries[PADSETTING::kButtonStart].source);
+  const PADSETTING::Record* record = PadRecordFor(g_padSetting, g_systemData.padType, g_input.PadStandard(0));
+  if (!record) return false;
+  const int button = PadButtonFromSource(record->entries[PADSETTING::kButtonStart].source);
   return button >= 0 && g_input.PadButtonPressed(0, button);
 }
 

@@ -30,10 +30,6 @@ constexpr Logical kLogical[kLogicalButtonCount] = {
 
 constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3;
 
-const PADSETTING::Record* SelectedRecord(const PADSETTING& setting, int padType) {
-  return padType >= 0 && padType < PADSETTING::kRecordCount ? &setting.records[padType] : nullptr;
-}
-
 // Button number of the entry mapped to `logical`; −1 when the entry names no pad button (never
 // set by the file, or set to an axis or slider) so that it is never pressed.
 int MappedButton(const PADSETTING::Record* record, const Logical& l) {
@@ -88,7 +84,7 @@ bool LogicalPressed(CINPUT& input, const PADSETTING& setting, int padType, int l
                     const int32_t (&axes)[3], int32_t (&prevAxes)[3]) {
   if (logical < 0 || logical >= kLogicalButtonCount) return false;
   const Logical& l = kLogical[logical];
-  const PADSETTING::Record* record = SelectedRecord(setting, padType);
+  const PADSETTING::Record* record = PadRecordFor(setting, padType, input.PadStandard(pad));
   if (record && StickPressed(record->type, logical, axes, prevAxes)) return true;
   for (uint8_t key : l.keys) {
     if (key != 0 && input.KeyPressed(key)) return true;
@@ -102,7 +98,7 @@ bool LogicalHeld(CINPUT& input, const PADSETTING& setting, int padType, int logi
                  const int32_t (&axes)[3], int32_t (&prevAxes)[3]) {
   if (logical < 0 || logical >= kLogicalButtonCount) return false;
   const Logical& l = kLogical[logical];
-  const PADSETTING::Record* record = SelectedRecord(setting, padType);
+  const PADSETTING::Record* record = PadRecordFor(setting, padType, input.PadStandard(pad));
   if (record && StickHeld(record->type, logical, axes, prevAxes)) return true;
   for (uint8_t key : l.keys) {
     if (key != 0 && input.KeyHeld(key)) return true;

@@ -1,6 +1,8 @@
 #include "media/cinput.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/encoding.h"
 #include "core/clog.h"
@@ -10,6 +12,18 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 constexpr int32_t kWheelThreshold = 15;
 constexpr int32_t kWheelCooldownPolls = 5;
+// Stick positions outside this open interval count as pushed (as for the logical buttons).
+constexpr int32_t kStickLow = 31784, kStickHigh = 33750;
+
+bool StickPushed(const in::JoyState& s, int direction) {
+  switch (direction) {
+    case 0: return s.y < kStickLow;
+    case 1: return s.y > kStickHigh;
+    case 2: return s.x < kStickLow;
+    case 3: return s.x > kStickHigh;
+    default: return false;
+  }
+}
 
 const char* DeviceTypeName(uint8_t type) {
   switch (type) {
@@ -48,6 +62,7 @@ bool CINPUT::Create(in::InputBackend* backend) {
   if (!backend_) return false;
 
   const std::string format = enc::Msg("ゲームパッド[%d] インスタンス名[%s] プロダクト名[%s] デバイス[%s]");
+  padListVersion_ = backend_->PadListVersion();
   const int available = backend_->PadCount();
   for (int i = 0; i < available && padCount_ < kMaxPads; ++i) {
     const in::PadInfo info = backend_->Pad(i);
@@ -60,6 +75,8 @@ bool CINPUT::Create(in::InputBackend* backend) {
 
     // Pad i of the backend is pad i here: the backend lists only pads it could open.
     pads_[padCount_] = Pad{};
+    pads_[padCount_].id = info.id;
+    pads_[padCount_].standard = info.standardLayout;
     padNames_[padCount_] = instance;
     ++padCount_;
   }
@@ -110,8 +127,38 @@ void CINPUT::PollMouse() {
   }
 }
 
+void CINPUT::UpdatePadList() {
+  padListVersion_ = backend_->PadListVersion();
+  const int available = std::min(backend_->PadCount(), kMaxPads);
+  std::array<Pad, kMaxPads> pads{};
+  std::array<std::string, kMaxPads> names;
+  std::array<bool, kMaxPads> kept{};
+  for (int i = 0; i < available; ++i) {
+    const in::PadInfo info = backend_->Pad(i);
+    names[i] = NameForLog(info.instanceName);
+    int old = 0;
+    while (old < padCount_ && pads_[old].id != info.id) ++old;
+    if (old < padCount_) {
+      pads[i] = pads_[old];  // its state and latches go on
+      kept[old] = true;
+      continue;
+    }
+    pads[i].id = info.id;
+    pads[i].standard = info.standardLayout;
+    g_log.LogMessage(1, "pad " + std::to_string(i) + " connected: " + names[i] +
+                            (info.standardLayout ? " (game controller)" : " (joystick)"));
+  }
+  for (int old = 0; old < padCount_; ++old) {
+    if (!kept[old]) g_log.LogMessage(1, "pad " + std::to_string(old) + " removed: " + padNames_[old]);
+  }
+  pads_ = pads;
+  padNames_ = names;
+  padCount_ = available;
+}
+
 void CINPUT::PollPads() {
   if (!backend_) return;
+  if (padsEnabled_ && backend_->PadListVersion() != padListVersion_) UpdatePadList();
   for (int p = 0; p < padCount_; ++p) {
     Pad& pad = pads_[p];
     in::JoyState scratch;
@@ -119,6 +166,9 @@ void CINPUT::PollPads() {
     if (backend_->ReadPad(p, scratch)) pad.state = scratch;
     for (int b = 0; b < kPadButtons; ++b) {
       if (!(pad.state.buttons[b] & kDown)) pad.buttonLatch[b] = 0;
+    }
+    for (int d = 0; d < 4; ++d) {
+      if (!StickPushed(pad.state, d)) pad.stickLatch[d] = 0;
     }
   }
 }
@@ -161,6 +211,17 @@ bool CINPUT::PadButtonHeld(int pad, int button) const {
 bool CINPUT::PadButtonPressed(int pad, int button) {
   if (!PadButtonHeld(pad, button) || pads_[pad].buttonLatch[button]) return false;
   pads_[pad].buttonLatch[button] = 1;
+  return true;
+}
+
+bool CINPUT::StandardDirectionPressed(int pad, int direction) {
+  if (!PadStandard(pad) || direction < 0 || direction >= 4) return false;
+  static constexpr in::StandardPadButton kDpad[4] = {in::kPadDpadUp, in::kPadDpadDown, in::kPadDpadLeft,
+                                                     in::kPadDpadRight};
+  if (PadButtonPressed(pad, kDpad[direction])) return true;
+  Pad& p = pads_[pad];
+  if (!StickPushed(p.state, direction) || p.stickLatch[direction]) return false;
+  p.stickLatch[direction] = 1;
   return true;
 }
 

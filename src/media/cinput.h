@@ -22,7 +22,8 @@ class CINPUT {
   // nothing to take back.
   void Acquire() {}
 
-  // Once per frame, in this order.
+  // Once per frame, in this order. PollPads also takes up pads plugged in since the last poll
+  // and lets go of pads removed, with a log line for each; the pads left keep their order.
   void PollKeyboard();
   void PollMouse();
   void PollPads();
@@ -43,6 +44,16 @@ class CINPUT {
   // X, Y, Z (rotation X, Y, Z); 32767 each when the pad is missing.
   void PadAxes(int pad, int32_t out[3]) const;
   void PadRotation(int pad, int32_t out[3]) const;
+  // The pad is one SDL knows as a game controller: its buttons are in the standard layout
+  // (in::StandardPadButton), not the numbering padsetting.txt describes.
+  bool PadStandard(int pad) const { return PadReady(pad) && pads_[pad].standard; }
+  // Such a pad's d-pad or left stick was pushed up (0), down (1), left (2) or right (3): once per
+  // push, for screens that the designed pads do not steer; false for other pads.
+  bool StandardDirectionPressed(int pad, int direction);
+  // A standard-layout button of such a pad went down (once per press); false for other pads.
+  bool StandardButtonPressed(int pad, in::StandardPadButton button) {
+    return PadStandard(pad) && PadButtonPressed(pad, button);
+  }
 
   // Cursor in logical screen coordinates; (0, 0) outside when there is no backend.
   void Cursor(int* x, int* y, bool* insideWindow) const;
@@ -58,9 +69,14 @@ class CINPUT {
     in::JoyState state;
     uint8_t buttonLatch[kPadButtons] = {};
     int32_t lastHat = -1;  // last hat value a pressed query reported, −1 centred
+    uint32_t id = 0;       // the backend's id of the pad
+    bool standard = false;
+    uint8_t stickLatch[4] = {};  // the left stick's push up, down, left, right was reported
   };
 
   bool PadReady(int pad) const { return padsEnabled_ && pad >= 0 && pad < padCount_; }
+  // Brings the pads in line with the backend's list after pads came or went.
+  void UpdatePadList();
 
   in::InputBackend* backend_ = nullptr;
   in::MouseState mouseState_;
@@ -75,6 +91,7 @@ class CINPUT {
   uint8_t keyPressed_[in::kKeyCount] = {};
   uint8_t padsEnabled_ = 0;
   std::array<std::string, kMaxPads> padNames_;
+  uint32_t padListVersion_ = 0;
 };
 
 extern CINPUT g_input;

@@ -8,6 +8,7 @@
 
 #include "platform/encoding.h"
 #include "platform/file.h"
+#include "platform/input.h"
 #include "core/clog.h"
 #include "core/showerror.h"
 
@@ -66,6 +67,36 @@ std::string SectionMessage(std::string_view sectionName, std::string_view utf8Te
 
 // A plain record, constant-initialised: no place in the construction order of the globals.
 PADSETTING g_padSetting;
+
+namespace {
+
+constexpr int32_t StandardButtonSource(in::StandardPadButton b) { return kPadFirstButtonSource + b; }
+
+constexpr PADSETTING::Record MakeStandardPadRecord() {
+  PADSETTING::Record r{};
+  r.type = PADSETTING::kAnalog;
+  for (int axis = PADSETTING::kAxisXPos; axis <= PADSETTING::kAxisZRoll; ++axis) {
+    r.entries[axis] = {axis, 0, 65535, 1};  // IX .. IRZ
+  }
+  // The triggers are axes (Z and rotation Z), so L2 and R2 name those and are never pressed.
+  r.entries[PADSETTING::kButton1].source = StandardButtonSource(in::kPadA);
+  r.entries[PADSETTING::kButton2].source = StandardButtonSource(in::kPadB);
+  r.entries[PADSETTING::kButton3].source = StandardButtonSource(in::kPadX);
+  r.entries[PADSETTING::kButton4].source = StandardButtonSource(in::kPadY);
+  r.entries[PADSETTING::kButtonL1].source = StandardButtonSource(in::kPadLeftShoulder);
+  r.entries[PADSETTING::kButtonL2].source = 2;
+  r.entries[PADSETTING::kButtonL3].source = StandardButtonSource(in::kPadLeftStick);
+  r.entries[PADSETTING::kButtonR1].source = StandardButtonSource(in::kPadRightShoulder);
+  r.entries[PADSETTING::kButtonR2].source = 5;
+  r.entries[PADSETTING::kButtonR3].source = StandardButtonSource(in::kPadRightStick);
+  r.entries[PADSETTING::kButtonSelect].source = StandardButtonSource(in::kPadBack);
+  r.entries[PADSETTING::kButtonStart].source = StandardButtonSource(in::kPadStart);
+  return r;
+}
+
+}  // namespace
+
+const PADSETTING::Record kStandardPadRecord = MakeStandardPadRecord();
 
 PadSettingReader::PadSettingReader(PADSETTING& setting, ErrorFn onError)
     : setting_(setting), onError_(std::move(onError)) {}

@@ -53,6 +53,17 @@ constexpr int PadButtonFromSource(int32_t source) {
   return source >= kPadFirstButtonSource && source <= kPadLastButtonSource ? source - kPadFirstButtonSource : -1;
 }
 
+// The mapping of a pad SDL knows as a game controller, whose buttons come in the standard
+// layout: decide on A (the south button), cancel on B, then X, Y, the shoulders, Back and Start.
+extern const PADSETTING::Record kStandardPadRecord;
+
+// The record the logical buttons use for a pad: the one selected by the pad type (0..2, else
+// none), or the standard one for a game controller.
+inline const PADSETTING::Record* PadRecordFor(const PADSETTING& setting, int padType, bool standardPad) {
+  if (standardPad) return &kStandardPadRecord;
+  return padType >= 0 && padType < PADSETTING::kRecordCount ? &setting.records[padType] : nullptr;
+}
+
 // Reads padsetting.txt text into `setting` (normally zeroed beforehand). Lines are read as by a
 // 256-byte line buffer; every problem is reported through `onError` as a CP932 message and
 // reading goes on. Feed the text in any pieces, then call Finish.

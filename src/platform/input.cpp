@@ -63,6 +63,11 @@ bool EventInput::ReadPad(int index, JoyState& state) {
   return true;
 }
 
+uint32_t EventInput::PadListVersion() const {
+  std::lock_guard lock(mutex_);
+  return padListVersion_;
+}
+
 void EventInput::Cursor(int* x, int* y, bool* insideWindow) const {
   std::lock_guard lock(mutex_);
   if (x) *x = cursorX_;
@@ -103,9 +108,31 @@ int EventInput::AddPad(const PadInfo& info) {
   std::lock_guard lock(mutex_);
   if (pads_.size() >= kMaxPads) return -1;
   padInfo_.push_back(info);
+  padInfo_.back().id = nextPadId_++;
   pads_.emplace_back();
   padPresses_.emplace_back();
+  ++padListVersion_;
   return static_cast<int>(pads_.size()) - 1;
+}
+
+void EventInput::RemovePad(uint32_t id) {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < padInfo_.size(); ++i) {
+    if (padInfo_[i].id != id) continue;
+    padInfo_.erase(padInfo_.begin() + static_cast<std::ptrdiff_t>(i));
+    pads_.erase(pads_.begin() + static_cast<std::ptrdiff_t>(i));
+    padPresses_.erase(padPresses_.begin() + static_cast<std::ptrdiff_t>(i));
+    ++padListVersion_;
+    return;
+  }
+}
+
+int EventInput::PadIndexOf(uint32_t id) const {
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < padInfo_.size(); ++i) {
+    if (padInfo_[i].id == id) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void EventInput::SetPadAxis(int pad, int axis, int32_t value) {

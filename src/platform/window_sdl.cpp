@@ -83,23 +83,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync, std::string* error)
   return nullptr;
 }
 
-// SDL's -32768..32767 as DirectInput's 0..65535.
-int32_t AxisValue(Sint16 v) { return std::clamp<int32_t>(static_cast<int32_t>(v) + 32768, 0, 65535); }
-
-uint32_t HatValue(Uint8 hat) {
-  switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return 0xFFFFFFFFu;
-  }
-}
-
 // SDL's left, middle, right, X1 as left, right, middle, fourth; -1 for the rest.
 int MouseButton(Uint8 button) {
   switch (button) {
@@ -136,16 +119,10 @@ struct Window::Impl {
   gfx::Rect box{0, 0, gfx::kScreenWidth, gfx::kScreenHeight};
   bool mouseInside = false;
   int cursorX = 0, cursorY = 0;
-  struct Pad {
-    SDL_Joystick* joystick;
-    SDL_JoystickID instance;
-    int index;  // in the EventInput
-  };
-  std::vector<Pad> pads;
+  in::SdlPads pads;
   SDL_Cursor* cursor = nullptr;
 
   ~Impl() {
-    for (const Pad& p : pads) SDL_JoystickClose(p.joystick);
     if (cursor) {
       SDL_SetCursor(SDL_GetDefaultCursor());
       SDL_FreeCursor(cursor);
@@ -203,32 +180,9 @@ struct Window::Impl {
     TheFrameLimiter().SetRate(DisplayRefreshRate(SDL_GetWindowDisplayIndex(window)));
   }
 
-  int PadIndex(SDL_JoystickID instance) const {
-    for (const Pad& p : pads) {
-      if (p.instance == instance) return p.index;
-    }
-    return -1;
-  }
-
   void OpenPads(in::EventInput& input) {
     padsOpened = true;
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
-    const int n = SDL_NumJoysticks();
-    for (int i = 0; i < n; ++i) {
-      SDL_Joystick* j = SDL_JoystickOpen(i);
-      if (!j) continue;
-      const char* name = SDL_JoystickName(j);
-      in::PadInfo info;
-      info.instanceName = name ? name : "";
-      info.productName = info.instanceName;
-      info.deviceType = SDL_JoystickGetType(j) == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? 0x15 : 0x14;
-      const int index = input.AddPad(info);
-      if (index < 0) {
-        SDL_JoystickClose(j);
-        continue;
-      }
-      pads.push_back({j, SDL_JoystickInstanceID(j), index});
-    }
+    pads.OpenAttached(input);
   }
 };
 
@@ -246,7 +200,7 @@ void Window::PaceFrame() {
   // timer's end shows at most two periods late, input at once.
   const int64_t periods = std::min<int64_t>(w.repeats + 1, 3);
   const int ms = static_cast<int>(limiter.PeriodMicros() * periods / 1000);
-  if (w.pads.empty()) {
+  if (!w.pads.Any()) {
     // SDL waits on the display connection here; with pads open it would poll every millisecond.
     SDL_WaitEventTimeout(nullptr, ms);
   } else {
@@ -465,22 +419,6 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
         input.MoveCursor(w.cursorX, w.cursorY, onScreen && (focus || w.mouseInside));
         break;
       }
-      case SDL_JOYAXISMOTION:
-        if (const int pad = w.PadIndex(e.jaxis.which); pad >= 0 && e.jaxis.axis < 8) {
-          input.SetPadAxis(pad, e.jaxis.axis, AxisValue(e.jaxis.value));
-        }
-        break;
-      case SDL_JOYHATMOTION:
-        if (const int pad = w.PadIndex(e.jhat.which); pad >= 0 && e.jhat.hat < 4) {
-          input.SetPadHat(pad, e.jhat.hat, HatValue(e.jhat.value));
-        }
-        break;
-      case SDL_JOYBUTTONDOWN:
-      case SDL_JOYBUTTONUP:
-        if (const int pad = w.PadIndex(e.jbutton.which); pad >= 0 && e.jbutton.button < 32) {
-          input.SetPadButton(pad, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
-        }
-        break;
       case SDL_RENDER_TARGETS_RESET:
         if (!w.device) break;
         w.device->OnTargetsReset();
@@ -497,6 +435,7 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
         if (!e.adevice.iscapture) audio::OnDeviceRemoved(e.adevice.which);
         break;
       default:
+        w.pads.Handle(&e, input);  // pads coming, going and moving
         break;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "platform/file.h"
 #include "platform/input.h"
+#include "core/clog.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
   events_.clear();
   next_ = 0;
   usesPad_ = false;
+  attachesPad_ = false;
   std::istringstream lines{std::string(text)};
   std::string line;
   for (int lineNo = 1; std::getline(lines, line); ++lineNo) {
@@ -116,6 +118,7 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
       events_.push_back({frame, Kind::kWheel, n});
     } else if (what == "pad") {
       usesPad_ = true;
+      if (args == 0) return bad("pad takes attach, detach, button, axis or hat");
       if (args == 3 && w[2] == "button") {
         int b = 0, d = DownUp(w[4]);
         if (!Number(w[3], &b) || b < 0 || b > 31 || d < 0) return bad("pad button takes 0..31 down|up");
@@ -132,8 +135,15 @@ bool InputReplay::Parse(std::string_view text, std::string* error) {
           return bad("pad hat takes 0..35999 or centre");
         }
         events_.push_back({frame, Kind::kPadHat, d});
+      } else if (w[2] == "attach" && args <= 2) {
+        int controller = args == 1 || w[3] == "controller" ? 1 : w[3] == "joystick" ? 0 : -1;
+        if (controller < 0) return bad("pad attach takes controller or joystick");
+        attachesPad_ = true;
+        events_.push_back({frame, Kind::kPadAttach, controller});
+      } else if (w[2] == "detach" && args == 1) {
+        events_.push_back({frame, Kind::kPadDetach});
       } else {
-        return bad("pad takes button N down|up, axis NAME VALUE or hat DEGREES|centre");
+        return bad("pad takes attach [controller|joystick], detach, button N down|up, axis NAME VALUE or hat DEGREES|centre");
       }
     } else if (what == "close") {
       if (args != 0) return bad("close takes nothing");
@@ -155,9 +165,26 @@ bool InputReplay::Apply(int64_t frame, in::EventInput& input) {
       case Kind::kMouse: input.MoveCursor(e.a, e.b, e.a >= 0 && e.a < 800 && e.b >= 0 && e.b < 600); break;
       case Kind::kButton: input.SetMouseButton(e.a, e.b != 0); break;
       case Kind::kWheel: input.AddWheel(e.a * 120); break;
-      case Kind::kPadButton: input.SetPadButton(0, e.a, e.b != 0); break;
-      case Kind::kPadAxis: input.SetPadAxis(0, e.a, e.b); break;
-      case Kind::kPadHat: input.SetPadHat(0, 0, e.a < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.a)); break;
+      case Kind::kPadButton:
+        if (in::VirtualPadAttached()) in::SetVirtualPadButton(e.a, e.b != 0);
+        else input.SetPadButton(0, e.a, e.b != 0);
+        break;
+      case Kind::kPadAxis:
+        if (in::VirtualPadAttached()) in::SetVirtualPadAxis(e.a, e.b);
+        else input.SetPadAxis(0, e.a, e.b);
+        break;
+      case Kind::kPadHat: {
+        const uint32_t hat = e.a < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.a);
+        if (in::VirtualPadAttached()) in::SetVirtualPadHat(hat);
+        else input.SetPadHat(0, 0, hat);
+        break;
+      }
+      case Kind::kPadAttach:
+        if (std::string error; !in::AttachVirtualPad(e.a != 0, &error)) {
+          g_log.LogMessage(2, "input file: no pad attached: " + error);
+        }
+        break;
+      case Kind::kPadDetach: in::DetachVirtualPad(); break;
       case Kind::kClose: close = true; break;
     }
   }

@@ -11,9 +11,14 @@
 //   button left|right|middle down|up
 //   click X Y [left|right|middle]   move, button down at FRAME and up at FRAME + 1
 //   wheel N                   N notches (at most ±100000), positive away from the player
-//   pad button N down|up      pad 0, button 0..31
+//   pad attach [controller|joystick]   plugs in a pad made in software (SDL's virtual joystick):
+//                             a game controller (the default) or a plain joystick
+//   pad detach                unplugs it
+//   pad button N down|up      button 0..31 of the attached pad, else of pad 0 (a pad made for
+//                             the replay when the file attaches none)
 //   pad axis x|y|z|rx|ry|rz V value 0..65535 (32767 centred)
 //   pad hat D|centre          D in hundredths of degrees clockwise from up
+// An attached pad is read by the game as SDL reports it, so its presses must last a frame.
 //   close                     the window's close button
 #pragma once
 
@@ -30,13 +35,13 @@ class InputReplay {
  public:
   bool Load(const std::string& nativePath, std::string* error);
   bool Parse(std::string_view text, std::string* error);
-  // The file drives a pad, which must exist from the start.
-  bool UsesPad() const { return usesPad_; }
+  // The file drives a pad without attaching one: that pad must exist from the start.
+  bool UsesPad() const { return usesPad_ && !attachesPad_; }
   // Applies the events of `frame`; true when one of them closes the window.
   bool Apply(int64_t frame, in::EventInput& input);
 
  private:
-  enum class Kind { kKey, kMouse, kButton, kWheel, kPadButton, kPadAxis, kPadHat, kClose };
+  enum class Kind { kKey, kMouse, kButton, kWheel, kPadButton, kPadAxis, kPadHat, kPadAttach, kPadDetach, kClose };
   struct Event {
     int64_t frame;
     Kind kind;
@@ -45,4 +50,5 @@ class InputReplay {
   std::vector<Event> events_;
   std::size_t next_ = 0;
   bool usesPad_ = false;
+  bool attachesPad_ = false;
 };

@@ -669,3 +669,149 @@ TEST_F(ButtonsTest, NineTenAndOutOfRangeAreAlwaysFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game controller reads in the standard layout whatever record the pad type selects; a plain
+// pad with the same buttons down follows the record.
+TEST_F(ButtonsTest, AGameControllerUsesTheStandardLayoutAndAPlainPadTheRecord) {
+  // Record 0 swaps decide and cancel and puts Start on button 0.
+  setting.records[0].entries[PADSETTING::kButton1].source = kPadFirstButtonSource + 1;
+  setting.records[0].entries[PADSETTING::kButton2].source = kPadFirstButtonSource + 0;
+  setting.records[0].entries[PADSETTING::kButtonStart].source = kPadFirstButtonSource + 0;
+  in::PadInfo controller{"pad", "pad", 0x15};
+  controller.standardLayout = true;
+  const int standardPad = events.AddPad(controller);
+  events.RemovePad(events.Pad(0).id);  // the controller becomes pad 0
+  ASSERT_EQ(events.PadIndexOf(events.Pad(0).id), 0);
+  ASSERT_EQ(standardPad, 1);
+  struct Case {
+    int button;
+    int logical;  // -1: Start
+  };
+  const Case cases[] = {{in::kPadA, 4}, {in::kPadB, 5}, {in::kPadX, 6}, {in::kPadY, 7},
+                        {in::kPadLeftShoulder, 8}, {in::kPadRightShoulder, 11}, {in::kPadStart, -1}};
+  // Its d-pad and left stick steer once per push, for the screens that take only the arrow keys.
+  events.SetPadAxis(0, 1, 0);
+  Frame();
+  EXPECT_TRUE(input.StandardDirectionPressed(0, 0));
+  Frame();
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "still pushed: no second answer";
+  events.SetPadAxis(0, 1, 32767);
+  events.SetPadButton(0, in::kPadDpadDown, true);
+  events.SetPadButton(0, in::kPadDpadDown, false);
+  Frame();
+  EXPECT_TRUE(input.StandardDirectionPressed(0, 1)) << "a tap shorter than a frame";
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "the stick came back";
+  for (bool standard : {true, false}) {
+    if (!standard) {
+      events.RemovePad(events.Pad(0).id);
+      events.AddPad({"plain", "plain", 0x14});
+    }
+    for (const Case& c : cases) {
+      events.SetPadButton(0, c.button, true);
+      Frame();
+      ASSERT_EQ(input.PadStandard(0), standard);
+      if (c.logical < 0) {
+        EXPECT_EQ(input.StandardButtonPressed(0, in::kPadStart), standard) << standard;
+      } else {
+        // The record swaps decide and cancel and has L1 and R1 on buttons 4 and 7.
+        const bool recordAgrees = c.button >= 2 && c.button <= 3;
+        EXPECT_EQ(Held(c.logical), standard || recordAgrees) << "button " << c.button << " standard " << standard;
+      }
+      events.SetPadButton(0, c.button, false);
+      Frame();
+    }
+  }
+  // The plain pad: A's number is the record's cancel, B's its decide.
+  events.SetPadButton(0, 1, true);
+  Frame();
+  EXPECT_TRUE(Held(4));
+  EXPECT_FALSE(Held(5));
+  events.SetPadAxis(0, 1, 0);
+  Frame();
+  EXPECT_FALSE(input.StandardDirectionPressed(0, 0)) << "a plain pad steers only where designed";
+}
+
+// Pads that come and go between polls: the ones that stay keep their state and latches and
+// move up, each change is logged with the pad's name.
+TEST_F(InputTest, PadsPluggedInAndOutAreTakenUpAndLetGo) {
+  events.AddPad({"first", "first", 0x15});
+  events.AddPad({"second", "second", 0x15});
+  ASSERT_TRUE(input.Create(&events));
+  events.SetPadButton(1, 3, true);
+  events.SetPadAxis(1, 0, 100);
+  Poll();
+  ASSERT_TRUE(input.PadButtonPressed(1, 3));
+
+  const std::size_t before = g_log.Lines().size();
+  events.RemovePad(events.Pad(0).id);
+  in::PadInfo controller{"third", "third", 0x15};
+  controller.standardLayout = true;
+  events.AddPad(controller);
+  Poll();
+  const auto all = g_log.Lines();
+  ASSERT_GE(all.size(), before);
+  const std::vector<std::string> lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+  auto logged = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("pad 0 removed: first"));
+  EXPECT_TRUE(logged("pad 1 connected: third (game controller)"));
+  EXPECT_FALSE(logged("second")) << "the pad that stayed is not reported";
+  ASSERT_EQ(input.PadCount(), 2);
+  EXPECT_EQ(input.PadName(0), "second");
+  EXPECT_EQ(input.PadName(1), "third");
+  EXPECT_TRUE(input.PadButtonHeld(0, 3));
+  EXPECT_FALSE(input.PadButtonPressed(0, 3)) << "the press was reported before the move";
+  int32_t axes[3];
+  input.PadAxes(0, axes);
+  EXPECT_EQ(axes[0], 100);
+  EXPECT_FALSE(input.PadStandard(0));
+  EXPECT_TRUE(input.PadStandard(1));
+
+  // A press shorter than a frame on a pad plugged in since the last poll still counts.
+  events.SetPadButton(1, in::kPadA, true);
+  events.SetPadButton(1, in::kPadA, false);
+  Poll();
+  EXPECT_TRUE(input.PadButtonPressed(1, in::kPadA));
+
+  events.RemovePad(events.Pad(1).id);
+  events.RemovePad(events.Pad(0).id);
+  Poll();
+  EXPECT_EQ(input.PadCount(), 0);
+  EXPECT_FALSE(input.PadButtonHeld(0, 3));
+  input.PadAxes(0, axes);
+  EXPECT_EQ(axes[0], 32767);
+}
+
+TEST(InputReplay, PadAttachAndDetachLines) {
+  struct Case {
+    const char* text;
+    const char* error;  // empty: accepted
+    bool usesPad;       // a replay pad must be made at the start
+  };
+  const Case cases[] = {
+      {"1 pad attach\n3 pad button 0 down\n9 pad detach\n", "", false},
+      {"1 pad attach controller\n1 pad attach joystick\n", "", false},
+      {"2 pad button 0 down\n", "", true},
+      {"1 pad attach gamepad\n", "line 1: pad attach takes controller or joystick", false},
+      {"1 pad attach joystick now\n", "line 1: pad takes attach", false},
+      {"1 pad detach 0\n", "line 1: pad takes attach", false},
+      {"1 pad\n", "line 1: pad takes attach", false},
+  };
+  for (const Case& c : cases) {
+    InputReplay replay;
+    std::string error;
+    const bool ok = replay.Parse(c.text, &error);
+    if (*c.error == '\0') {
+      EXPECT_TRUE(ok) << c.text << error;
+      EXPECT_EQ(replay.UsesPad(), c.usesPad) << c.text;
+    } else {
+      EXPECT_FALSE(ok) << c.text;
+      EXPECT_EQ(error.rfind(std::string("input file ") + c.error, 0), 0u) << c.text << " gave: " << error;
+    }
+  }
+}
+
+}  // namespace
