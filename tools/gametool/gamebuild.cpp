@@ -106,13 +106,7 @@ int Lint(const std::string& out) {
   } else {
     found = lint::LintGameFiles(game);
   }
-  std::size_t errors = 0, warnings = 0;
-  for (const lint::FileDiagnostic& f : found) {
-    std::printf("%s\n", lint::FormatDiagnostic(f).c_str());
-    ++(f.diagnostic.warning ? warnings : errors);
-  }
-  std::printf("%s in %zu script%s\n", lint::Summary(errors, warnings).c_str(), scripts, scripts == 1 ? "" : "s");
-  return errors ? 1 : 0;
+  return lint::PrintReport(found, scripts);
 }
 
 }  // namespace

@@ -964,6 +964,16 @@ std::string Summary(std::size_t errors, std::size_t warnings) {
          (warnings == 1 ? " warning" : " warnings");
 }
 
+int PrintReport(const std::vector<FileDiagnostic>& found, std::size_t scripts) {
+  std::size_t errors = 0, warnings = 0;
+  for (const FileDiagnostic& f : found) {
+    std::printf("%s\n", FormatDiagnostic(f).c_str());
+    ++(f.diagnostic.warning ? warnings : errors);
+  }
+  std::printf("%s in %zu script%s\n", Summary(errors, warnings).c_str(), scripts, scripts == 1 ? "" : "s");
+  return errors ? 1 : 0;
+}
+
 std::vector<Diagnostic> LintScript(std::string_view name, const uint8_t* data, std::size_t size, const Context& context) {
   std::vector<Diagnostic> out;
   if (EncodingProblems(data, size, out)) return out;

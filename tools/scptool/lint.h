@@ -96,6 +96,10 @@ std::string FormatDiagnostic(const FileDiagnostic& d);
 // "1 error, 2 warnings": counts with their nouns in the right number.
 std::string Summary(std::size_t errors, std::size_t warnings);
 
+// Prints every diagnostic and the summary line on standard output; the exit status of a lint
+// run: 1 when there is an error, else 0.
+int PrintReport(const std::vector<FileDiagnostic>& found, std::size_t scripts);
+
 // A token for people: CP932 text in UTF-8, with line feed and carriage return escaped (and the
 // backslash too, unless told otherwise).
 std::string ShowToken(std::string_view token, bool escapeBackslash = true);
