@@ -1,9 +1,12 @@
 #include "core/playersettings.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <initializer_list>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "core/clog.h"
 #include "core/paths.h"
@@ -55,6 +58,34 @@ std::optional<bool> Switch(std::string_view v) {
     if (Same(v, no)) return false;
   }
   return std::nullopt;
+}
+
+// A whole decimal number within [low, high], with an optional sign.
+std::optional<int> Number(std::string_view v, int low, int high) {
+  v = Trim(v);
+  bool negative = false;
+  if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+    negative = v.front() == '-';
+    v.remove_prefix(1);
+  }
+  if (v.empty() || v.size() > 9) return std::nullopt;
+  int64_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (negative) n = -n;
+  if (n < low || n > high) return std::nullopt;
+  return static_cast<int>(n);
+}
+
+// "A<sep>B" as two numbers within [low, high].
+std::optional<std::pair<int, int>> Pair(std::string_view v, char sep, int low, int high) {
+  const std::size_t at = v.find(sep);
+  if (at == std::string_view::npos) return std::nullopt;
+  const auto a = Number(v.substr(0, at), low, high), b = Number(v.substr(at + 1), low, high);
+  if (!a || !b) return std::nullopt;
+  return std::pair{*a, *b};
 }
 
 template <typename E, std::size_t N>
@@ -128,6 +159,20 @@ PlayerSettings Parse(std::string_view text, std::vector<std::string>* problems) 
       if (auto v = OneOf(value, kScalings)) s.scaling = *v; else bad("smooth, sharp or integer");
     } else if (Same(key, "renderer")) {
       if (auto v = OneOf(value, kRenderers)) s.renderer = *v; else bad("auto, gl or software");
+    } else if (Same(key, "window_size")) {
+      if (auto v = Pair(value, 'x', kMinWindowSide, kMaxWindowSide)) std::tie(s.windowWidth, s.windowHeight) = *v;
+      else bad("WIDTHxHEIGHT (64 to 16384 each)");
+    } else if (Same(key, "window_position")) {
+      if (Same(value, "centred") || Same(value, "centered")) {
+        s.windowPositioned = false;
+      } else if (auto v = Pair(value, ',', -kMaxWindowPosition, kMaxWindowPosition)) {
+        std::tie(s.windowX, s.windowY) = *v;
+        s.windowPositioned = true;
+      } else {
+        bad("X,Y or centred");
+      }
+    } else if (Same(key, "fullscreen_display")) {
+      if (auto v = Number(value, 0, kMaxDisplays)) s.fullscreenDisplay = *v; else bad("a display number (1 the first; 0 the window's own)");
     } else {
       report(number, "unknown key \"" + Shown(key) + "\"; ignored");
     }
@@ -144,14 +189,22 @@ std::string DefaultText() {
          "# service (speech-dispatcher): on | off. The V key switches it while playing.\n"
          "# speech = off\n"
          "\n"
-         "# How the 800 x 600 picture is enlarged: smooth | sharp | integer.\n"
+         "# How the 800 x 600 picture is enlarged: smooth | sharp (nearest pixels) |\n"
+         "# integer (the largest whole multiple, with black borders).\n"
          "# scaling = smooth\n"
          "\n"
          "# Pause the capture game when the window loses the focus or is minimised: on | off.\n"
          "# pause_on_focus_loss = on\n"
          "\n"
          "# How pictures are drawn: auto | gl | software.\n"
-         "# renderer = auto\n";
+         "# renderer = auto\n"
+         "\n"
+         "# The window as the game last left it, written when the game ends: its size and place\n"
+         "# on the desktop (centred: the middle of the first display), and the display that full\n"
+         "# screen fills (1 the first; 0 the one the window is on).\n"
+         "# window_size = 800x600\n"
+         "# window_position = centred\n"
+         "# fullscreen_display = 0\n";
 }
 
 std::string WithValue(std::string_view text, std::string_view key, std::string_view value) {
@@ -230,8 +283,10 @@ void Load() {
   for (const std::string& p : problems) g_log.LogMessage(1, std::string(kFileName) + " " + p);
 }
 
-void SetSpeech(bool on) {
-  g_current.speech = on;
+namespace {
+
+// Sets keys in the file, keeping the rest of it.
+void Update(std::initializer_list<std::pair<std::string_view, std::string>> values) {
   const std::string path = FilePath();
   std::vector<uint8_t> bytes;
   std::string text = DefaultText();
@@ -240,7 +295,37 @@ void SetSpeech(bool on) {
     if (!fs::ReadFile(path, bytes, static_cast<int64_t>(kMaxFileBytes))) return;
     text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
-  Write(WithValue(text, "speech", on ? "on" : "off"));
+  for (const auto& [key, value] : values) text = WithValue(text, key, value);
+  Write(text);
+}
+
+}  // namespace
+
+void SetSpeech(bool on) {
+  g_current.speech = on;
+  Update({{"speech", on ? "on" : "off"}});
+}
+
+void SetWindow(int width, int height, bool positioned, int x, int y, int fullscreenDisplay) {
+  PlayerSettings& c = g_current;
+  width = std::clamp(width, kMinWindowSide, kMaxWindowSide);
+  height = std::clamp(height, kMinWindowSide, kMaxWindowSide);
+  x = std::clamp(x, -kMaxWindowPosition, kMaxWindowPosition);
+  y = std::clamp(y, -kMaxWindowPosition, kMaxWindowPosition);
+  fullscreenDisplay = std::clamp(fullscreenDisplay, 0, kMaxDisplays);
+  if (width == c.windowWidth && height == c.windowHeight && positioned == c.windowPositioned &&
+      (!positioned || (x == c.windowX && y == c.windowY)) && fullscreenDisplay == c.fullscreenDisplay) {
+    return;
+  }
+  c.windowWidth = width;
+  c.windowHeight = height;
+  c.windowPositioned = positioned;
+  c.windowX = x;
+  c.windowY = y;
+  c.fullscreenDisplay = fullscreenDisplay;
+  Update({{"window_size", std::to_string(width) + "x" + std::to_string(height)},
+          {"window_position", positioned ? std::to_string(x) + "," + std::to_string(y) : "centred"},
+          {"fullscreen_display", std::to_string(fullscreenDisplay)}});
 }
 
 }  // namespace player_settings

@@ -15,6 +15,11 @@ struct PlayerSettings {
   Scaling scaling = Scaling::kSmooth;
   bool pauseOnFocusLoss = true;   // the capture game pauses when the window loses the focus
   RendererChoice renderer = RendererChoice::kAuto;
+  // The window as the last run left it (the game writes these when it ends).
+  int windowWidth = 800, windowHeight = 600;
+  bool windowPositioned = false;  // false: centred
+  int windowX = 0, windowY = 0;
+  int fullscreenDisplay = 0;      // 1 for the first display; 0: the one the window is on
 };
 
 namespace player_settings {
@@ -22,6 +27,8 @@ namespace player_settings {
 inline constexpr const char* kFileName = "velkor.ini";
 // Larger files are not ours: the defaults stay.
 inline constexpr std::size_t kMaxFileBytes = 64 * 1024;
+// Bounds of the window keys' values.
+inline constexpr int kMinWindowSide = 64, kMaxWindowSide = 16384, kMaxWindowPosition = 1000000, kMaxDisplays = 64;
 
 // Reads the text of a settings file. Each line that cannot be used adds one line (ASCII, bytes
 // outside printable ASCII shown as \xNN) to `problems`; its key keeps the value it had.
@@ -44,6 +51,8 @@ const PlayerSettings& Current();
 void Load();
 // Changes the speech setting now and in the file (written atomically; the rest of the file kept).
 void SetSpeech(bool on);
+// Keeps the window's size, place and full-screen display in the file, when they changed.
+void SetWindow(int width, int height, bool positioned, int x, int y, int fullscreenDisplay);
 
 // What `renderer` asks for ("auto", "gl" or "software"), for the code that makes the renderer.
 RendererChoice Renderer();

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -59,6 +61,44 @@ bool RealWindowSize(SDL_Window* window, int* width, int* height) {
   (void)height;
   return false;
 #endif
+}
+
+WindowPlacement FitPlacement(WindowPlacement wanted, const std::vector<gfx::Rect>& displays) {
+  if (displays.empty()) return wanted;
+  const auto count = static_cast<int>(displays.size());
+  if (wanted.fullscreenDisplay >= count) wanted.fullscreenDisplay = -1;
+  int on = 0;
+  if (wanted.positioned) {
+    const int64_t cx = int64_t{wanted.x} + wanted.width / 2, cy = int64_t{wanted.y} + wanted.height / 2;
+    on = -1;
+    for (int i = 0; i < count && on < 0; ++i) {
+      const gfx::Rect& d = displays[static_cast<std::size_t>(i)];
+      if (cx >= d.x && cx < int64_t{d.x} + d.w && cy >= d.y && cy < int64_t{d.y} + d.h) on = i;
+    }
+    if (on < 0) {
+      wanted.positioned = false;
+      on = 0;
+    }
+  }
+  const gfx::Rect& d = displays[static_cast<std::size_t>(on)];
+  wanted.width = std::clamp(wanted.width, kMinimumWindowWidth, std::max(d.w, kMinimumWindowWidth));
+  wanted.height = std::clamp(wanted.height, kMinimumWindowHeight, std::max(d.h, kMinimumWindowHeight));
+  if (wanted.positioned) {
+    wanted.x = std::clamp(wanted.x, d.x, std::max(d.x, d.x + d.w - wanted.width));
+    wanted.y = std::clamp(wanted.y, d.y, std::max(d.y, d.y + d.h - wanted.height));
+  }
+  return wanted;
+}
+
+std::vector<gfx::Rect> DisplayAreas() {
+  std::vector<gfx::Rect> areas;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
 }
 
 bool DisplayAvailable() {

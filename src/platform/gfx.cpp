@@ -1,5 +1,6 @@
 #include "platform/gfx.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace gfx {
@@ -20,11 +21,14 @@ int BytesPerPixel(Format format) {
   return 0;
 }
 
-Rect LetterboxRect(int width, int height) {
+Rect LetterboxRect(int width, int height, ScaleMode mode) {
   if (width <= 0 || height <= 0) return {0, 0, kScreenWidth, kScreenHeight};
   const int64_t w = width, h = height;
   Rect r;
-  if (w * kScreenHeight > h * kScreenWidth) {
+  if (const int n = std::min(width / kScreenWidth, height / kScreenHeight); mode == ScaleMode::kInteger && n >= 1) {
+    r.w = n * kScreenWidth;
+    r.h = n * kScreenHeight;
+  } else if (w * kScreenHeight > h * kScreenWidth) {
     // Wider than 4:3: bars left and right.
     r.h = height;
     r.w = static_cast<int>((h * kScreenWidth + kScreenHeight / 2) / kScreenHeight);

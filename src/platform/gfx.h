@@ -45,9 +45,14 @@ inline constexpr TextureId kNoTexture = 0;
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
 
-// Where the 800 × 600 screen goes in a window drawable of `width` × `height` pixels: as large as
-// fits with its shape kept, centred; black bars fill the rest.
-Rect LetterboxRect(int width, int height);
+// How the 800 × 600 screen is enlarged to the window: smoothly (linear sampling), sharply
+// (nearest sampling) or by the largest whole multiple that fits (nearest sampling).
+enum class ScaleMode { kSmooth, kSharp, kInteger };
+
+// Where the 800 × 600 screen goes in a window drawable of `width` × `height` pixels, centred,
+// black bars filling the rest: as large as fits with its shape kept, or for kInteger the largest
+// whole multiple that fits (as large as fits where not even 800 × 600 does).
+Rect LetterboxRect(int width, int height, ScaleMode mode = ScaleMode::kSmooth);
 // A drawable pixel position as a position on the 800 × 600 screen shown in `box`; positions on
 // the bars fall outside 0..799 × 0..599.
 void DrawableToScreen(const Rect& box, int x, int y, int* screenX, int* screenY);

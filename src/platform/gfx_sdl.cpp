@@ -37,7 +37,7 @@ uint32_t SdlFormat(Format format) {
 // has no wrap addressing), so coordinates are clamped; NaN becomes 0.
 float ClampUnit(float c) { return c > 0.0f ? (c < 1.0f ? c : 1.0f) : 0.0f; }
 
-SDL_ScaleMode ScaleMode(bool linear) { return linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
+SDL_ScaleMode SdlScaleMode(bool linear) { return linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
 
 // An axis-aligned quad whose texture coordinates run the same way as its corners: u grows
 // with x and v with y, each alone.
@@ -132,9 +132,10 @@ bool SdlDevice::Init(std::string* error) {
   sdlBlend_[static_cast<int>(BlendMode::kDarken)] = SDL_BLENDMODE_BLEND;
   sdlBlend_[static_cast<int>(BlendMode::kAddAlpha)] = SDL_BLENDMODE_ADD;
   sdlBlend_[static_cast<int>(BlendMode::kAdd)] = customOk ? addOne : SDL_BLENDMODE_ADD;
-  // The back buffer is copied into the window as it is, scaled smoothly when the window is not 800 × 600.
+  // The back buffer is copied into the window as it is, scaled as the player chose when the
+  // window is not 800 × 600.
   SDL_SetTextureBlendMode(backBuffer_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(backBuffer_, SDL_ScaleModeLinear);
+  SetScaleMode(scaleMode_);
 
   vertices_.resize(static_cast<std::size_t>(kMaxQuads) * 4);
   indices_.resize(static_cast<std::size_t>(kMaxQuads) * 6);
@@ -202,7 +203,7 @@ Result SdlDevice::Reset() {
     backBuffer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, kScreenWidth, kScreenHeight);
     if (!backBuffer_) return kErrDeviceNotReset;
     SDL_SetTextureBlendMode(backBuffer_, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(backBuffer_, SDL_ScaleModeLinear);
+    SetScaleMode(scaleMode_);
   }
   // Render targets come back empty.
   for (auto& slot : slots_) {
@@ -218,7 +219,7 @@ bool SdlDevice::MakeSdlTexture(Texture& t) {
   const int access = t.target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC;
   t.sdl = SDL_CreateTexture(renderer_, format, access, t.width, t.height);
   if (!t.sdl) return false;
-  SDL_SetTextureScaleMode(t.sdl, ScaleMode(t.linear));
+  SDL_SetTextureScaleMode(t.sdl, SdlScaleMode(t.linear));
   t.blend = -1;
   return true;
 }
@@ -482,7 +483,7 @@ void SdlDevice::Flush() {
     if (batchTexture_->linear != batchLinear_) {
       // SDL applies the filter at once, not in order with the draws it still holds.
       SDL_RenderFlush(renderer_);
-      SDL_SetTextureScaleMode(sdl, ScaleMode(batchLinear_));
+      SDL_SetTextureScaleMode(sdl, SdlScaleMode(batchLinear_));
       batchTexture_->linear = batchLinear_;
     }
     if (batchTexture_->blend != batchBlend_) {
@@ -523,24 +524,50 @@ Result SdlDevice::Present() {
   if (SDL_GetRendererOutputSize(renderer_, &sdlWidth, &sdlHeight) != 0) sdlWidth = sdlHeight = 0;
   const int width = outputWidth_ > 0 ? outputWidth_ : sdlWidth;
   const int height = outputHeight_ > 0 ? outputHeight_ : sdlHeight;
-  outputBox_ = LetterboxRect(width, height);
   // The renderer places the viewport by SDL's idea of the drawable; counted from the bottom,
   // the difference to the real height must be added for the picture to land where intended.
-  SDL_Rect viewport{outputBox_.x, outputBox_.y, outputBox_.w, outputBox_.h};
-  if (flipsY_ && sdlHeight > 0) viewport.y += sdlHeight - height;
+  CopyToOutput(width, height, flipsY_ && sdlHeight > 0 ? sdlHeight - height : 0);
+  SDL_RenderPresent(renderer_);
+  return BindTarget() ? kOk : kErrDeviceLost;
+}
+
+void SdlDevice::CopyToOutput(int width, int height, int viewportShiftY) {
+  outputBox_ = LetterboxRect(width, height, scaleMode_);
+  SDL_Rect viewport{outputBox_.x, outputBox_.y + viewportShiftY, outputBox_.w, outputBox_.h};
   SDL_RenderSetViewport(renderer_, &viewport);
   if (outputBox_.w != width || outputBox_.h != height) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);  // the whole drawable: the bars
   }
   SDL_RenderCopy(renderer_, backBuffer_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-  return BindTarget() ? kOk : kErrDeviceLost;
 }
 
 void SdlDevice::SetOutputSize(int width, int height) {
   outputWidth_ = width > 0 && height > 0 ? width : 0;
   outputHeight_ = width > 0 && height > 0 ? height : 0;
+}
+
+void SdlDevice::SetScaleMode(ScaleMode mode) {
+  scaleMode_ = mode;
+  if (backBuffer_) SDL_SetTextureScaleMode(backBuffer_, mode == ScaleMode::kSmooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+bool SdlDevice::ReadOutput(int width, int height, uint32_t* pixels) {
+  if (!pixels || width <= 0 || height <= 0 || !backBuffer_) return false;
+  Flush();
+  SDL_Texture* output = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+  if (!output) return false;
+  const Rect shown = outputBox_;
+  bool ok = SDL_SetRenderTarget(renderer_, output) == 0;
+  if (ok) {
+    CopyToOutput(width, height, 0);
+    SDL_RenderSetViewport(renderer_, nullptr);  // pixels are read within the viewport
+    ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4) == 0;
+  }
+  outputBox_ = shown;
+  SDL_DestroyTexture(output);
+  BindTarget();
+  return ok;
 }
 
 bool SdlDevice::ReadBackBuffer(uint32_t* pixels) {

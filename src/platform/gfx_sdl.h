@@ -62,6 +62,11 @@ class SdlDevice final : public Device {
   void SetOutputSize(int width, int height);
   // Where the last Present put the 800 × 600 picture in the drawable.
   Rect OutputBox() const { return outputBox_; }
+  // How Present enlarges the picture (smooth until told).
+  void SetScaleMode(ScaleMode mode);
+  // What Present would show in a drawable of `width` × `height` (bars included), as 0xAARRGGBB
+  // words, top row first; false when it cannot be read.
+  bool ReadOutput(int width, int height, uint32_t* pixels);
 
   // SDL_RenderGeometry calls made so far (one per flushed batch).
   uint64_t GeometryCalls() const { return geometryCalls_; }
@@ -96,6 +101,8 @@ class SdlDevice final : public Device {
   void ClearTexture(SDL_Texture* texture, uint32_t argb);
   bool BindTarget();
   void Flush();
+  // The back buffer into the drawable (or target) of `width` × `height` now bound, letterboxed.
+  void CopyToOutput(int width, int height, int viewportShiftY);
   void FlushIfUses(const Texture* t);
 
   SDL_Renderer* renderer_;
@@ -126,6 +133,7 @@ class SdlDevice final : public Device {
 
   int outputWidth_ = 0, outputHeight_ = 0;
   Rect outputBox_{0, 0, kScreenWidth, kScreenHeight};
+  ScaleMode scaleMode_ = ScaleMode::kSmooth;
   bool flipsY_ = false;         // the renderer places the window viewport from the bottom (OpenGL)
 
   // The lock buffer of textures without a copy, one lock at a time. Kept at its largest while

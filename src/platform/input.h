@@ -47,6 +47,7 @@ struct PadInfo {
 enum StandardPadButton : int {
   kPadA, kPadB, kPadX, kPadY, kPadBack, kPadGuide, kPadStart, kPadLeftStick, kPadRightStick,
   kPadLeftShoulder, kPadRightShoulder, kPadDpadUp, kPadDpadDown, kPadDpadLeft, kPadDpadRight,
+  kPadMisc,  // the share, capture or microphone button of newer pads
   kStandardPadButtonCount
 };
 

@@ -10,7 +10,8 @@
 namespace in {
 
 static_assert(int{kPadA} == int{SDL_CONTROLLER_BUTTON_A} && int{kPadStart} == int{SDL_CONTROLLER_BUTTON_START} &&
-              int{kPadDpadRight} == int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT});
+              int{kPadDpadRight} == int{SDL_CONTROLLER_BUTTON_DPAD_RIGHT} &&
+              int{kPadMisc} == int{SDL_CONTROLLER_BUTTON_MISC1});
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display.h"
 #include "platform/gfx.h"
 #include "platform/renderer_choice.h"
 
@@ -64,9 +65,16 @@ class Window {
   // for our own, with why that path was chosen, for the log.
   std::string RendererName() const;
 
-  // Windowed at 800 × 600 logical pixels, or desktop full screen.
+  // Windowed (at 800 × 600 logical pixels, or where Place put it), or desktop full screen.
   bool SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
+  // Before Show: the window's size and place from an earlier run, made to fit the displays
+  // there are now; the first switch to full screen goes to its full-screen display.
+  void Place(const WindowPlacement& placement);
+  // The window's last windowed size and place and the display it last filled in full screen.
+  WindowPlacement Placement();
+  // How the picture is enlarged when the window is not 800 × 600.
+  void SetScaleMode(gfx::ScaleMode mode);
   // Shows the window; message boxes are placed over it from then on.
   void Show();
   // The window's icon and the mouse cursor over it, from 32-bit pixels (0xAARRGGBB words, top

@@ -113,6 +113,12 @@ struct Window::Impl {
   bool vsync = true;
   bool fullscreen = false;
   bool padsOpened = false;
+  gfx::ScaleMode scaleMode = gfx::ScaleMode::kSmooth;
+  // The last windowed size and place (kept while in full screen), and the display full screen
+  // goes to the first time (from an earlier run).
+  WindowPlacement windowed;
+  int firstFullscreenDisplay = -1;
+  int fullscreenDisplay = -1;
   // The drawable's real size in pixels and the window's in the units of mouse positions.
   int drawableW = gfx::kScreenWidth, drawableH = gfx::kScreenHeight;
   int windowW = gfx::kScreenWidth, windowH = gfx::kScreenHeight;
@@ -158,7 +164,7 @@ struct Window::Impl {
       }
     }
     const gfx::Rect was = box;
-    box = gfx::LetterboxRect(drawableW, drawableH);
+    box = gfx::LetterboxRect(drawableW, drawableH, scaleMode);
     if (device) device->SetOutputSize(drawableW, drawableH);
     if (was.x != box.x || was.y != box.y || was.w != box.w || was.h != box.h) ForceWholeFrame();
   }
@@ -174,6 +180,22 @@ struct Window::Impl {
     const int px = windowW > 0 ? static_cast<int>(int64_t{x} * drawableW / windowW) : x;
     const int py = windowH > 0 ? static_cast<int>(int64_t{y} * drawableH / windowH) : y;
     gfx::DrawableToScreen(box, px, py, sx, sy);
+  }
+
+  // The window's size and place now, while it is windowed.
+  void RememberWindowed() {
+    if (headless || fullscreen) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    // The place of the frame around it: a window not yet shown is placed by its frame, and the
+    // next run must find the window where it was, not a title bar lower each time.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+      windowed.x -= left;
+      windowed.y -= top;
+    }
+    windowed.positioned = true;
   }
 
   void UpdateFrameRate() {
@@ -246,6 +268,7 @@ bool Window::CreateDevice() {
   if (w.software) {
     // Headless: the frames stay in the device (screenshots read them there).
     if (!w.headless) w.sink = std::make_unique<WindowSurfaceSink>(w.window);
+    if (w.sink) w.sink->SetScaleMode(w.scaleMode);
     w.soft = std::make_unique<gfx::SoftDevice>(w.sink.get());
     w.front = std::make_unique<gfx::SkipRepeatsDevice>(*w.soft, w.soft.get());
     w.UpdateOutput();
@@ -267,6 +290,7 @@ bool Window::CreateDevice() {
     w.renderer = nullptr;
     return false;
   }
+  w.device->SetScaleMode(w.scaleMode);
   w.front = std::make_unique<gfx::SkipRepeatsDevice>(*w.device);
   w.UpdateOutput();
   // Vsync paces the frames where it works; the limiter holds the rate where it is missing or ignored.
@@ -297,18 +321,61 @@ bool Window::SetFullscreen(bool fullscreen) {
     impl_->fullscreen = fullscreen;
     return true;
   }
-  if (SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  impl_->fullscreen = fullscreen;
-  impl_->pumpsToOutputCheck = 0;  // the new size is asked for at the next pump
-  impl_->ForceWholeFrame();
-  if (!fullscreen) {
-    SDL_SetWindowSize(impl_->window, gfx::kScreenWidth, gfx::kScreenHeight);
-    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  Impl& w = *impl_;
+  if (fullscreen) {
+    w.RememberWindowed();
+    // Full screen fills the display the window is on: the one of the last run, the first time.
+    if (w.firstFullscreenDisplay >= 0 && w.firstFullscreenDisplay < SDL_GetNumVideoDisplays() &&
+        w.firstFullscreenDisplay != SDL_GetWindowDisplayIndex(w.window)) {
+      const int d = w.firstFullscreenDisplay;
+      SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED_DISPLAY(d), SDL_WINDOWPOS_CENTERED_DISPLAY(d));
+    }
+    w.firstFullscreenDisplay = -1;
+  }
+  if (SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  w.fullscreen = fullscreen;
+  w.pumpsToOutputCheck = 0;  // the new size is asked for at the next pump
+  w.ForceWholeFrame();
+  if (fullscreen) {
+    w.fullscreenDisplay = SDL_GetWindowDisplayIndex(w.window);
+  } else {
+    SDL_SetWindowSize(w.window, w.windowed.width, w.windowed.height);
+    if (w.windowed.positioned) SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+    else SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   return true;
 }
 
 bool Window::Fullscreen() const { return impl_->fullscreen; }
+
+void Window::Place(const WindowPlacement& placement) {
+  Impl& w = *impl_;
+  if (w.headless) return;
+  const WindowPlacement p = FitPlacement(placement, DisplayAreas());
+  SDL_SetWindowSize(w.window, p.width, p.height);
+  if (p.positioned) SDL_SetWindowPosition(w.window, p.x, p.y);
+  w.windowed = p;
+  w.firstFullscreenDisplay = p.fullscreenDisplay;
+  w.pumpsToOutputCheck = 0;
+}
+
+WindowPlacement Window::Placement() {
+  Impl& w = *impl_;
+  if (!w.fullscreen) w.RememberWindowed();
+  WindowPlacement p = w.windowed;
+  p.fullscreenDisplay = w.fullscreen ? SDL_GetWindowDisplayIndex(w.window) : w.fullscreenDisplay;
+  if (p.fullscreenDisplay < 0) p.fullscreenDisplay = w.firstFullscreenDisplay;
+  return p;
+}
+
+void Window::SetScaleMode(gfx::ScaleMode mode) {
+  Impl& w = *impl_;
+  w.scaleMode = mode;
+  if (w.device) w.device->SetScaleMode(mode);
+  if (w.sink) w.sink->SetScaleMode(mode);
+  w.UpdateOutput();
+  w.ForceWholeFrame();
+}
 
 void Window::Show() {
   SDL_ShowWindow(impl_->window);
@@ -382,6 +449,9 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
             w.UpdateFrameRate();
             w.ForceWholeFrame();
             break;
+          case SDL_WINDOWEVENT_MOVED:
+            w.RememberWindowed();
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -390,6 +460,7 @@ void Window::PumpEvents(WindowEvents& events, in::EventInput& input) {
           case SDL_WINDOWEVENT_RESTORED:
             w.UpdateOutput();
             w.ForceWholeFrame();
+            w.RememberWindowed();
             break;
           default:
             break;

@@ -142,6 +142,32 @@ std::string InstalledDemoDir() {
   return {};
 }
 
+// The player's scaling, and the window where the last run left it.
+void PlaceWindow() {
+  const PlayerSettings& ps = player_settings::Current();
+  switch (ps.scaling) {
+    case Scaling::kSmooth: g_window->SetScaleMode(gfx::ScaleMode::kSmooth); break;
+    case Scaling::kSharp: g_window->SetScaleMode(gfx::ScaleMode::kSharp); break;
+    case Scaling::kInteger: g_window->SetScaleMode(gfx::ScaleMode::kInteger); break;
+  }
+  if (g_window->Headless()) return;
+  sys::WindowPlacement place;
+  place.width = ps.windowWidth;
+  place.height = ps.windowHeight;
+  place.positioned = ps.windowPositioned;
+  place.x = ps.windowX;
+  place.y = ps.windowY;
+  place.fullscreenDisplay = ps.fullscreenDisplay - 1;
+  g_window->Place(place);
+}
+
+// Kept for the next run.
+void RememberWindow() {
+  if (!g_window || g_window->Headless()) return;
+  const sys::WindowPlacement p = g_window->Placement();
+  player_settings::SetWindow(p.width, p.height, p.positioned, p.x, p.y, p.fullscreenDisplay + 1);
+}
+
 bool InitInstance(Shell& shell) {
   sys::VideoOptions video;
   video.headless = shell.options.headless;
@@ -161,6 +187,7 @@ bool InitInstance(Shell& shell) {
     return false;
   }
   if (sys::HeadlessForNoDisplay()) g_log.Log(1, "InitInstance", 0, "no display: running without a window");
+  PlaceWindow();
 
   g_app.adv.fullInstall = 1;
   g_log.LogMessage(1, enc::Msg("フルインストール"));
@@ -386,6 +413,7 @@ int RunProgram(const std::vector<std::string>& args) {
       image_ahead::Finish();
       CMOVIE::DropAhead();  // when the opening did not take it
       exitCode = RunLoop(shell);
+      RememberWindow();
       // S and W held at exit: the log goes to a file named after today's date.
       dumpLog = g_input.KeyHeld(0x1F) && g_input.KeyHeld(0x11);
     }

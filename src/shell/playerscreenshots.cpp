@@ -10,9 +10,26 @@
 #include "platform/encoding.h"
 #include "platform/file.h"
 #include "platform/gfx.h"
+#include "platform/input.h"
+
+namespace {
+
+// F12, or the back or share button of a pad in the standard layout.
+bool Asked() {
+  bool asked = g_input.KeyPressed(PlayerScreenshots::kKeyF12);
+  for (int pad = 0; pad < g_input.PadCount(); ++pad) {
+    // Both are read, so that neither press waits to count later.
+    const bool back = g_input.StandardButtonPressed(pad, in::kPadBack);
+    const bool share = g_input.StandardButtonPressed(pad, in::kPadMisc);
+    asked = asked || back || share;
+  }
+  return asked;
+}
+
+}  // namespace
 
 void PlayerScreenshots::AfterDraw(gfx::Device* device) {
-  if (!g_input.KeyPressed(kKeyF12) || !device) return;
+  if (!Asked() || !device) return;
   frame_.resize(static_cast<std::size_t>(gfx::kScreenWidth) * gfx::kScreenHeight);
   if (!device->ReadBackBuffer(frame_.data())) {
     g_log.LogMessage(1, "screenshot: the frame cannot be read");

@@ -99,24 +99,29 @@ TEST_F(PlayerExtras, TheRendererKeyChoosesTheDrawingPathUnlessTheEnvironmentName
   }
 }
 
-TEST_F(PlayerExtras, F12WritesTheFrameIntoScreenshotsWithALogLine) {
-  const std::string log = Play("40 tap F12\n", 60, "--shot 40:same.png");
-  std::vector<std::filesystem::path> files;
-  for (const auto& e : std::filesystem::directory_iterator(game_ / "Screenshots")) files.push_back(e.path());
-  ASSERT_EQ(files.size(), 1u) << log;
-  const std::string name = files[0].filename().string();
-  // YYYY-MM-DD_HH-MM-SS.png
-  ASSERT_EQ(name.size(), 23u) << name;
-  EXPECT_EQ(name.substr(4, 1) + name.substr(7, 1) + name.substr(10, 1) + name.substr(13, 1) + name.substr(16, 1) +
-                name.substr(19),
-            "--_--.png");
-  EXPECT_NE(log.find("screenshot: Screenshots/" + name), std::string::npos) << log;
-  // The picture is the frame the program shows.
-  const Shot mine(files[0].string()), reference(game_ / "same.png");
-  ASSERT_EQ(mine.image.width, 800);
-  ASSERT_EQ(mine.image.height, 600);
-  for (int y = 0; y < 600; y += 37) {
-    for (int x = 0; x < 800; x += 41) ASSERT_TRUE(NearRgb(mine.At(x, y), reference.At(x, y), 0)) << x << "," << y;
+TEST_F(PlayerExtras, F12OrAPadsBackOrShareButtonWritesTheFrameIntoScreenshotsWithALogLine) {
+  for (const char* input : {"40 tap F12\n", "30 pad attach\n40 pad button 4 down\n41 pad button 4 up\n",
+                            "30 pad attach\n40 pad button 15 down\n41 pad button 15 up\n"}) {
+    SCOPED_TRACE(input);
+    std::filesystem::remove_all(game_ / "Screenshots");
+    const std::string log = Play(input, 60, "--shot 40:same.png");
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(game_ / "Screenshots")) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << log;
+    const std::string name = files[0].filename().string();
+    // YYYY-MM-DD_HH-MM-SS.png
+    ASSERT_EQ(name.size(), 23u) << name;
+    EXPECT_EQ(name.substr(4, 1) + name.substr(7, 1) + name.substr(10, 1) + name.substr(13, 1) + name.substr(16, 1) +
+                  name.substr(19),
+              "--_--.png");
+    EXPECT_NE(log.find("screenshot: Screenshots/" + name), std::string::npos) << log;
+    // The picture is the frame the program shows.
+    const Shot mine(files[0].string()), reference(game_ / "same.png");
+    ASSERT_EQ(mine.image.width, 800);
+    ASSERT_EQ(mine.image.height, 600);
+    for (int y = 0; y < 600; y += 37) {
+      for (int x = 0; x < 800; x += 41) ASSERT_TRUE(NearRgb(mine.At(x, y), reference.At(x, y), 0)) << x << "," << y;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -709,6 +710,67 @@ TEST_F(GfxSdl, DynamicTexturesUploadTheLockedRectangleAndComeBackBlack) {
   EXPECT_EQ(At(s, 15, 5), 0xFF00FF00u) << "a managed texture comes back with its contents";
   dev().ReleaseTexture(dyn);
   dev().ReleaseTexture(managed);
+}
+
+// An enlarged window: sharp and integer show only the frame's own pixels (integer in whole
+// n × n blocks), smooth blends neighbours; each is centred between black bars.
+TEST_F(GfxSdl, TheWindowShowsTheFrameEnlargedAsChosen) {
+  auto pixel = [](int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    return (h ^ (h >> 15)) | 0xFF000000u;
+  };
+  const TextureId t = MakeTexture(kW, kH, Format::ARGB8888, pixel);
+  dev().SetLinearFilter(false);
+  dev().SetTexture(t);
+  Draw(SpriteQuad(0, 0, kW, kH));
+  ASSERT_EQ(dev().EndScene(), gfx::kOk);
+  struct Case {
+    gfx::ScaleMode mode;
+    int w, h;
+    gfx::Rect box;
+  } cases[] = {{gfx::ScaleMode::kInteger, 1920, 1080, {560, 240, 800, 600}},
+               {gfx::ScaleMode::kInteger, 1920, 1200, {160, 0, 1600, 1200}},
+               {gfx::ScaleMode::kSharp, 1920, 1080, {240, 0, 1440, 1080}},
+               {gfx::ScaleMode::kSmooth, 1920, 1080, {240, 0, 1440, 1080}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " " << c.w << "x" << c.h);
+    dev().SetScaleMode(c.mode);
+    std::vector<uint32_t> out(static_cast<std::size_t>(c.w) * c.h);
+    ASSERT_TRUE(dev().ReadOutput(c.w, c.h, out.data()));
+    int foreign = 0, inside = 0;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const uint32_t got = out[static_cast<std::size_t>(y) * c.w + x] | 0xFF000000u;
+        if (x < c.box.x || x >= c.box.x + c.box.w || y < c.box.y || y >= c.box.y + c.box.h) {
+          ASSERT_EQ(got, 0xFF000000u) << "bar at " << x << "," << y;
+          continue;
+        }
+        ++inside;
+        const int sx = static_cast<int>((2 * int64_t{x - c.box.x} + 1) * kW / (2 * int64_t{c.box.w}));
+        const int sy = static_cast<int>((2 * int64_t{y - c.box.y} + 1) * kH / (2 * int64_t{c.box.h}));
+        if (c.mode == gfx::ScaleMode::kInteger) {
+          ASSERT_EQ(Hex(got), Hex(pixel(sx, sy))) << x << "," << y;
+          continue;
+        }
+        // A centre lying on a texel edge may take either side.
+        bool own = false;
+        for (int dy = -1; dy <= 1 && !own; ++dy) {
+          for (int dx = -1; dx <= 1 && !own; ++dx) {
+            own = got == pixel(std::clamp(sx + dx, 0, kW - 1), std::clamp(sy + dy, 0, kH - 1));
+          }
+        }
+        foreign += own ? 0 : 1;
+      }
+    }
+    if (c.mode == gfx::ScaleMode::kSharp) {
+      EXPECT_EQ(foreign, 0);
+    } else if (c.mode == gfx::ScaleMode::kSmooth) {
+      EXPECT_GT(foreign, inside / 2) << "smooth scaling blends";
+    }
+  }
+  dev().SetScaleMode(gfx::ScaleMode::kSmooth);
 }
 
 TEST_F(GfxSdl, TextureBindsCountEveryBindOfATexture) {

@@ -1,5 +1,6 @@
 // velkor.ini: values read, bad and unknown lines reported with the default kept, the commented
-// defaults of the first start, the one-line rewrite of the speech switch, and bytes of any kind.
+// defaults of the first start, the one-line rewrite of the speech switch and of the window's
+// keys, and bytes of any kind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,15 +22,23 @@ struct Want {
   Scaling scaling = Scaling::kSmooth;
   bool pause = true;
   RendererChoice renderer = RendererChoice::kAuto;
+  int width = 800, height = 600;
+  bool positioned = false;
+  int x = 0, y = 0;
+  int display = 0;
 };
 
 ::testing::AssertionResult Same(const PlayerSettings& got, const Want& want) {
   if (got.speech == want.speech && got.scaling == want.scaling && got.pauseOnFocusLoss == want.pause &&
-      got.renderer == want.renderer) {
+      got.renderer == want.renderer && got.windowWidth == want.width && got.windowHeight == want.height &&
+      got.windowPositioned == want.positioned && (!want.positioned || (got.windowX == want.x && got.windowY == want.y)) &&
+      got.fullscreenDisplay == want.display) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "speech " << got.speech << ", scaling " << ps::Name(got.scaling) << ", pause "
-                                       << got.pauseOnFocusLoss << ", renderer " << ps::Name(got.renderer);
+                                       << got.pauseOnFocusLoss << ", renderer " << ps::Name(got.renderer) << ", window "
+                                       << got.windowWidth << "x" << got.windowHeight << " at " << got.windowPositioned
+                                       << " " << got.windowX << "," << got.windowY << ", display " << got.fullscreenDisplay;
 }
 
 TEST(PlayerSettingsParse, GoodValuesAreTakenAndBadOnesKeepTheDefaultWithOneReportEach) {
@@ -59,6 +68,17 @@ TEST(PlayerSettingsParse, GoodValuesAreTakenAndBadOnesKeepTheDefaultWithOneRepor
       {"\xFF\xFE\x01 = \x80\n", {}, "unknown key \"\\xFF\\xFE\\x01\""},
       {"speech = \x82\xA0\n", {}, "\"\\x82\\xA0\" is not on or off"},
       {"=\n", {}, "unknown key \"\""},
+      // The window's keys, as the game writes them and as a player may.
+      {"window_size = 1024x768\nwindow_position = -1200,40\nfullscreen_display = 2\n",
+       {.width = 1024, .height = 768, .positioned = true, .x = -1200, .y = 40, .display = 2}, nullptr},
+      {"window_size = 1280 x 960\nwindow_position = 5,6\nwindow_position = Centered\n", {.width = 1280, .height = 960}, nullptr},
+      {"window_size = 10x10\n", {}, "window_size = \"10x10\" is not WIDTHxHEIGHT"},
+      {"window_size = 800\n", {}, "is not WIDTHxHEIGHT"},
+      {"window_size = 99999999999x600\n", {}, "is not WIDTHxHEIGHT"},
+      {"window_position = 1,2,3\n", {}, "window_position = \"1,2,3\" is not X,Y or centred"},
+      {"window_position = 2000000,0\n", {}, "is not X,Y or centred"},
+      {"fullscreen_display = 65\n", {}, "fullscreen_display = \"65\" is not a display number"},
+      {"fullscreen_display = -1\n", {}, "is not a display number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -107,6 +127,9 @@ TEST(PlayerSettingsParse, TheFirstStartFileHoldsEveryKeyCommentedAtItsDefault) {
       {"scaling", "integer", {.scaling = Scaling::kInteger}},
       {"pause_on_focus_loss", "off", {.pause = false}},
       {"renderer", "software", {.renderer = RendererChoice::kSoftware}},
+      {"window_size", "1600x1200", {.width = 1600, .height = 1200}},
+      {"window_position", "7,8", {.positioned = true, .x = 7, .y = 8}},
+      {"fullscreen_display", "1", {.display = 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -170,6 +193,22 @@ TEST_F(PlayerSettingsFile, TheFirstStartWritesTheDefaultsAndTheSwitchKeepsTheRes
   EXPECT_TRUE(Same(ps::Current(), {}));
   ps::SetSpeech(true);
   EXPECT_EQ(ReadBytes(dir_ / "velkor.ini"), big);
+}
+
+TEST_F(PlayerSettingsFile, TheWindowIsKeptOnlyWhenItChangedAndReadBackAsItWas) {
+  WriteBytes(dir_ / "velkor.ini", "speech = on # mine\n");
+  ps::Load();
+  ps::SetWindow(800, 600, false, 0, 0, 0);
+  EXPECT_EQ(ReadBytes(dir_ / "velkor.ini"), "speech = on # mine\n") << "nothing changed: nothing written";
+  ps::SetWindow(1024, 700, true, -300, 20, 2);
+  EXPECT_EQ(ReadBytes(dir_ / "velkor.ini"),
+            "speech = on # mine\nwindow_size = 1024x700\nwindow_position = -300,20\nfullscreen_display = 2\n");
+  ps::Load();
+  EXPECT_TRUE(Same(ps::Current(), {.speech = true, .width = 1024, .height = 700, .positioned = true, .x = -300, .y = 20, .display = 2}));
+  // Out-of-range values from a strange desktop are bounded so the file reads back.
+  ps::SetWindow(100000, 1, false, 0, 0, 999);
+  ps::Load();
+  EXPECT_TRUE(Same(ps::Current(), {.speech = true, .width = ps::kMaxWindowSide, .height = ps::kMinWindowSide, .display = ps::kMaxDisplays}));
 }
 
 }  // namespace
