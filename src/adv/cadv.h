@@ -32,6 +32,10 @@ class CADV final : public CINTERPRETER {
   bool Init();
   // −1 when not ready, 1 when Alt+Return asks for a screen-mode switch, else 0.
   int Frame(int32_t elapsedMs);
+  // After a frame: how many ms the screen stays as it is unless input comes (at most
+  // kLongestStillMs), so the loop may sleep that long; 0 when it cannot say.
+  static constexpr int32_t kLongestStillMs = 100;
+  int32_t StillForMs() const;
   void DeviceLost();
   void DeviceRestore();
 

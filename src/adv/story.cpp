@@ -58,6 +58,14 @@ void CADV::StepDraw() {
   author::DrawError(fonts_.gothic16);
 }
 
+int32_t CADV::StillForMs() const {
+  // Only the story waiting for a click is known to stand still: no menu, dialog, movie or
+  // capture display, and the pointer off the menu icon, which turns under it.
+  if (mode != MODE_SCRIPT || menuState != 0 || DialogOpen() || StoryMoviePlaying() || altEnterHeld) return 0;
+  if (CursorIn(kMenuButtonArea) || Host().CaptureRound() == 1 || Host().CaptureRound() == 2) return 0;
+  return CINTERPRETER::StillForMs(kLongestStillMs);
+}
+
 void CADV::StoryControls() {
   const bool inputAllowed = !altEnterHeld && Host().windowActive && !DialogOpen();
   const bool iconHovered = CursorIn(kMenuButtonArea);

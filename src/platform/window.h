@@ -92,8 +92,10 @@ class Window {
 
   // Waits before the next frame: one display period, or, while frames repeat the one shown,
   // up to three, waking at once for input. The engines scale their motion by the time that
-  // passed, so a still screen is ticked less often without anything running slower.
-  void PaceFrame();
+  // passed, so a still screen is ticked less often without anything running slower. With
+  // `stillMs` above 0 the engine knows nothing changes for that long: the wait lasts until
+  // then (with pads open, which cannot wake it, at most three periods).
+  void PaceFrame(int32_t stillMs = 0);
 
   struct Impl;
 

@@ -208,20 +208,21 @@ struct Window::Impl {
   }
 };
 
-void Window::PaceFrame() {
+void Window::PaceFrame(int32_t stillMs) {
   Impl& w = *impl_;
   FrameLimiter& limiter = TheFrameLimiter();
   const uint64_t skipped = w.front ? w.front->SkippedFrames() : 0;
   w.repeats = skipped != w.lastSkipped ? w.repeats + 1 : 0;
   w.lastSkipped = skipped;
-  if (w.repeats == 0 || w.headless) {
+  if (w.headless || (stillMs <= 0 && w.repeats == 0)) {
     limiter.Wait();
     return;
   }
   // Two periods after the first repeat, three from then on: a blinking mark, text typed or a
   // timer's end shows at most two periods late, input at once.
   const int64_t periods = std::min<int64_t>(w.repeats + 1, 3);
-  const int ms = static_cast<int>(limiter.PeriodMicros() * periods / 1000);
+  int ms = static_cast<int>(limiter.PeriodMicros() * periods / 1000);
+  if (stillMs > 0) ms = w.pads.Any() ? std::min<int>(stillMs, static_cast<int>(limiter.PeriodMicros() * 3 / 1000)) : stillMs;
   if (!w.pads.Any()) {
     // SDL waits on the display connection here; with pads open it would poll every millisecond.
     SDL_WaitEventTimeout(nullptr, ms);

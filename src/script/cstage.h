@@ -36,6 +36,8 @@ class CSTAGE {
 
   // A layer animation the script waits for runs.
   bool Busy() const;
+  // Something of the stage moves: an animation the script waits for or the characters' own.
+  bool Moving() const { return Busy() || chr.AnimeRunning(); }
   // A background scroll runs that the script waits for.
   bool WaitedScrollRunning() const { return bg.WaitedScrollRunning(); }
   // A white, black or wipe3 "in" effect runs: the command step waits.

@@ -301,6 +301,14 @@ void CTEXTBOX::RestoreState() {
 
 // --- drawing ---
 
+int32_t CTEXTBOX::StillForMs(int32_t longest) const {
+  if (fxActive) return 0;
+  if (clickMark && visible && alpha > 0 && iconTable.Valid()) {
+    return std::clamp(kClickFrameMs - clickElapsed, 1, std::max(longest, 1));
+  }
+  return longest;
+}
+
 void CTEXTBOX::Draw(int32_t frameMs) {
   if (clickMark && frameMs > 0) {
     clickElapsed += frameMs;

@@ -67,6 +67,9 @@ class CTEXTBOX {
   // Types 0 and 2 hide, 1 and 3 show the window tile by tile; alpha becomes 255.
   void StartEffect(int type);
   bool IsEffectRunning() const { return fxActive; }
+  // How long the window looks as it does now, at most `longest` ms: 0 while an effect runs,
+  // the time to the click mark's next frame while the mark shows.
+  int32_t StillForMs(int32_t longest) const;
 
   // The custom sheet for ① to ⑯ from "textbox\" + file of the system package.
   bool LoadCustomGlyphs(std::string_view file);

@@ -522,6 +522,12 @@ void CINTERPRETER::MoveOnBySkip() {
   waitState = waitState == kPageShown && pageResult != CTEXTBOX::kMessageShown ? kTyping : kRun;
 }
 
+int32_t CINTERPRETER::StillForMs(int32_t longest) const {
+  if (waitState != kPageShown && waitState != kMessageShown) return 0;
+  if (noWait || autoMode || skipMode || skipHeld || waitActive || endingActive || stage.Moving()) return 0;
+  return textBox.StillForMs(longest);
+}
+
 void CINTERPRETER::StepTimers() {
   if (waitActive) {
     waitElapsed += frameMs;

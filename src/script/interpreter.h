@@ -51,6 +51,10 @@ class CINTERPRETER {
   void StepTimers();
   // How the stage's animations see this frame's time.
   StageClock Clock() const;
+  // How long, at most `longest` ms, the story's screen stays as it is unless input comes: while
+  // a page or message waits for a click with nothing moving, until the click mark's next frame
+  // (`longest` with no mark shown); 0 in every other state, and in auto or skip mode.
+  int32_t StillForMs(int32_t longest) const;
   // A number, or a variable reference; false (value 0) when it cannot be read.
   bool ResolveOperand(std::string_view text, int32_t& value);
   // Keeps the highest line reached in the current script.

@@ -1,5 +1,6 @@
 #include "shell/capp.h"
 
+#include <algorithm>
 #include <string>
 
 #include "media/buttons.h"
@@ -142,8 +143,15 @@ int CAPP::Frame() {
   // Never faster than the display refreshes, also where vsync is missing or ignored; less
   // often while the screen stands still.
   if (!noSleep) {
-    if (window) window->PaceFrame();
-    else sys::TheFrameLimiter().Wait();
+    if (window) {
+      // A screen known to stand still sleeps until its next change (or input), counted from
+      // the time this frame was drawn for.
+      const int32_t still = engine == 0 && renderEnabled ? adv.StillForMs() : 0;
+      const int64_t since = static_cast<int64_t>(sys::NowMs() - frameTime);
+      window->PaceFrame(still > 0 ? static_cast<int32_t>(std::max<int64_t>(still - since, 0)) + 1 : 0);
+    } else {
+      sys::TheFrameLimiter().Wait();
+    }
   }
   return 0;
 }

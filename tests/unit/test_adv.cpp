@@ -2,12 +2,16 @@
 // state set by hand and keys fed through an input backend.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "adv/cadv.h"
 #include "core/paths.h"
 #include "core/systemdata.h"
 #include "fake_device.h"
 #include "media/cinput.h"
 #include "platform/clock.h"
+#include "platform/encoding.h"
 #include "platform/input.h"
 #include "shell/capp.h"
 #include "test_support.h"
@@ -203,6 +207,63 @@ TEST_F(Adv, TheReturnToTitleQuestionFromTheStory) {
   EXPECT_EQ(adv_.mode, CADV::MODE_TITLE);
   EXPECT_EQ(adv_.titleState, 20);
   EXPECT_FALSE(adv_.confirmOpen);
+}
+
+// A story waiting for a click stands still until the click mark's next frame, so the loop may
+// sleep that long; whatever else may move makes it say nothing.
+TEST_F(Adv, AStoryWaitingForAClickSaysHowLongItsScreenStandsStill) {
+  const std::string text = "@textwindow_fast show\r\n@text,0\r\n{\r\n" + enc::Utf8ToCp932("こんにちは。").value_or("") +
+                           "\r\n}\r\n@QUIT_TO_OP\r\n";
+  adv_.mode = CADV::MODE_SCRIPT;
+  adv_.script.LoadFromMemory("SCP\\still.scp", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  adv_.waitState = CINTERPRETER::kRun;
+  for (int i = 0; i < 200 && adv_.waitState != CINTERPRETER::kMessageShown; ++i) {
+    EXPECT_EQ(adv_.StillForMs(), 0) << "typing";
+    Frame();
+  }
+  ASSERT_EQ(adv_.waitState, CINTERPRETER::kMessageShown);
+  ASSERT_TRUE(adv_.textBox.IconTable().Valid());
+  // The mark turns every 33 ms: nothing changes before the time said, the mark at it.
+  for (int round = 0; round < 20; ++round) {
+    const int32_t still = adv_.StillForMs();
+    ASSERT_GT(still, 0);
+    ASSERT_LE(still, CTEXTBOX::kClickFrameMs);
+    const int32_t frame = adv_.textBox.clickFrame;
+    const int32_t early = round % 3;  // a frame or two woken early by input changes nothing
+    if (still > early) {
+      sys::AdvanceVirtualClock(static_cast<uint32_t>(still - early - 1));
+      adv_.Frame(still - early - 1);
+      ASSERT_EQ(adv_.textBox.clickFrame, frame);
+      sys::AdvanceVirtualClock(static_cast<uint32_t>(early + 1));
+      adv_.Frame(early + 1);
+    } else {
+      sys::AdvanceVirtualClock(static_cast<uint32_t>(still));
+      adv_.Frame(still);
+    }
+    ASSERT_NE(adv_.textBox.clickFrame, frame);
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> set, undo;
+  } cases[] = {
+      {"auto mode", [&] { adv_.autoMode = 1; }, [&] { adv_.autoMode = 0; }},
+      {"skip mode", [&] { adv_.skipMode = 1; }, [&] { adv_.skipMode = 0; }},
+      {"the system menu", [&] { adv_.menuState = 1; }, [&] { adv_.menuState = 0; }},
+      {"a dialog", [&] { adv_.confirmOpen = true; }, [&] { adv_.confirmOpen = false; }},
+      {"the pointer on the turning menu icon", [&] { adv_.cursor = {760, 420}; }, [&] { adv_.cursor = {400, 300}; }},
+      {"a quake", [&] { adv_.stage.effects.StartQuake(8, 500); }, [&] { adv_.stage.StopAnimations(); }},
+      {"another screen", [&] { adv_.mode = CADV::MODE_TITLE; }, [&] { adv_.mode = CADV::MODE_SCRIPT; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(adv_.StillForMs(), 0);
+    c.undo();
+    EXPECT_GT(adv_.StillForMs(), 0);
+  }
+  // Without the mark (the player hid the window) nothing moves: the longest wait.
+  adv_.textBox.ShowClickMark(false);
+  EXPECT_EQ(adv_.StillForMs(), CADV::kLongestStillMs);
 }
 
 }  // namespace
