@@ -8,7 +8,8 @@
 #             anonymous mappings) at a still message with the click-wait mark in a real window on a
 #             virtual X server (needs xvfb-run; openbox is used when installed), on the OpenGL and
 #             the software drawing path and, when the Debian package onscripter is installed,
-#             ONScripter on the same scene, taking turns
+#             ONScripter on the same scene without a click-wait mark ("peer", its default) and
+#             with one animated as the game's ("peer-mark"), taking turns
 #   play      the same figures in the capture game's first round under random input, in the window,
 #             on both drawing paths
 #   floor     the least any run costs before its first frame: the headless window and graphics
@@ -156,8 +157,18 @@ INNER
           ln -sf "$(fc-match -f '%{file}' 'IPAGothic:lang=ja')" "$peer/default.ttf"
           printf ';mode800\n*define\ncaption "peer"\ngame\n*start\nbgm "bgm.ogg"\nbg "bg.png",1\nld c,"chr.png",1\n「ここは霧の谷ヴェルコール。」@\n「星の欠片を集める旅が、いま始まる。」\\\nend\n' |
             iconv -f UTF-8 -t CP932 > "$peer/0.txt"
+          # The same scene with a click-wait mark animated as the game's (ONScripter shows none of
+          # its own without cursor pictures): "peer-mark".
+          if command -v python3 >/dev/null; then
+            cp -r "$peer" "$scratch/peer-mark"
+            python3 "$(dirname "$0")/peer_cursor.py" "$scratch/peer-mark/cursor.png"
+            iconv -f CP932 -t UTF-8 "$peer/0.txt" |
+              sed 's|^\*start$|*start\nsetcursor 0,":a/14,33,0;cursor.png",0,0\nsetcursor 1,":a/14,33,0;cursor.png",0,0|' |
+              iconv -f UTF-8 -t CP932 > "$scratch/peer-mark/0.txt"
+          fi
         fi
         variants=(gl software ${peer:+peer}) settle=16
+        [ -d "$scratch/peer-mark" ] && variants+=(peer-mark)
       else
         cp -r "$game" "$scratch/playgame"
         "$(dirname "$bin")/pkdtool" unpack "$scratch/playgame/system.pkd" "$scratch/tree" >/dev/null
@@ -168,8 +179,8 @@ INNER
       # The variants take turns in each round, so that the machine's load falls alike on all.
       for ((i = 0; i < runs; ++i)); do
         for v in "${variants[@]}"; do
-          if [ "$v" = peer ]; then
-            set -- /usr/games/onscripter --root "$peer"
+          if [ "$v" = peer ] || [ "$v" = peer-mark ]; then
+            set -- /usr/games/onscripter --root "$scratch/$v"
           elif [ "$w" = still ]; then
             set -- env VELKOR_RENDERER="$v" "$bin" --game-dir "$game" --user-dir "$scratch/user" --input "$scratch/still.txt"
           else
