@@ -2,8 +2,8 @@
 # Whole-program figures of the built game, each the median of several runs:
 #   startup   start-up to the title's first frame, the opening skipped (wall and CPU seconds, peak memory,
 #             and the time the first frame's screenshot was written), on both drawing paths
-#   story     the demo story from the title to its end, headless, skip held (wall, CPU, peak memory),
-#             on both drawing paths
+#   story     the demo story from the title to its end, skip held (wall, CPU, peak memory), headless
+#             on both drawing paths and in a real window on a virtual X server
 #   still     CPU (main thread, whole process) and memory (peak; resident in libraries, heap and
 #             anonymous mappings) at a still message with the click-wait mark in a real window on a
 #             virtual X server (needs xvfb-run; openbox is used when installed), on the OpenGL and
@@ -49,14 +49,15 @@ printf '2 tap X\n4 tap RETURN\n300 tap RETURN\n' > "$scratch/still.txt"
 
 # Runs "$@" $runs times (a fresh user folder each, unless keep_user is set: then the folder of
 # the run before, settings written) and prints the medians of wall and CPU seconds and of the
-# peak resident memory.
+# peak resident memory. The command `wrap` names (a virtual X server) runs the timed one.
 keep_user=""
+wrap=()
 measure() {
   local label=$1; shift
   local i
   for ((i = 0; i < runs; ++i)); do
     [ -n "$keep_user" ] && [ -d "$scratch/user" ] || { rm -rf "$scratch/user" && mkdir "$scratch/user"; }
-    /usr/bin/time -o "$scratch/time" -f '%e %U %S %M' "$@" --user-dir "$scratch/user" >/dev/null 2>&1
+    "${wrap[@]}" /usr/bin/time -o "$scratch/time" -f '%e %U %S %M' "$@" --user-dir "$scratch/user" >/dev/null 2>&1
     tail -1 "$scratch/time"
   done | awk -v label="$label" '
     { wall[NR] = $1; cpu[NR] = $2 + $3; peak[NR] = $4 / 1024 }
@@ -113,7 +114,13 @@ for w in "${what[@]}"; do
     story)
       for r in gl software; do
         measure "story-$r" env VELKOR_RENDERER=$r "$bin" --game-dir "$game" --headless --fixed-step 16 --frames 1500 --input "$scratch/story.txt"
-      done ;;
+      done
+      # The same in a real window on a virtual X server, where auto takes the software path.
+      if command -v xvfb-run >/dev/null; then
+        wrap=(xvfb-run -a -s '-screen 0 1280x800x24')
+        measure story-window "$bin" --game-dir "$game" --fixed-step 16 --frames 1500 --input "$scratch/story.txt"
+        wrap=()
+      fi ;;
     still|play)
       command -v xvfb-run >/dev/null || { echo "$w: needs xvfb-run" >&2; continue; }
       cat > "$scratch/inner.sh" <<'INNER'

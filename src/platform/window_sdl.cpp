@@ -117,6 +117,7 @@ struct Window::Impl {
   // The last windowed size and place (kept while in full screen), and the display full screen
   // goes to the first time (from an earlier run).
   WindowPlacement windowed;
+  int frameLeft = 0, frameTop = 0;  // the window manager's frame around the window then
   int firstFullscreenDisplay = -1;
   int fullscreenDisplay = -1;
   // The drawable's real size in pixels and the window's in the units of mouse positions.
@@ -190,10 +191,10 @@ struct Window::Impl {
     SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
     // The place of the frame around it: a window not yet shown is placed by its frame, and the
     // next run must find the window where it was, not a title bar lower each time.
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
-      windowed.x -= left;
-      windowed.y -= top;
+    frameLeft = frameTop = 0;
+    if (SDL_GetWindowBordersSize(window, &frameTop, &frameLeft, nullptr, nullptr) == 0) {
+      windowed.x -= frameLeft;
+      windowed.y -= frameTop;
     }
     windowed.positioned = true;
   }
@@ -341,7 +342,8 @@ bool Window::SetFullscreen(bool fullscreen) {
     w.fullscreenDisplay = SDL_GetWindowDisplayIndex(w.window);
   } else {
     SDL_SetWindowSize(w.window, w.windowed.width, w.windowed.height);
-    if (w.windowed.positioned) SDL_SetWindowPosition(w.window, w.windowed.x, w.windowed.y);
+    // A shown window is placed by its inside: its frame goes back where it was.
+    if (w.windowed.positioned) SDL_SetWindowPosition(w.window, w.windowed.x + w.frameLeft, w.windowed.y + w.frameTop);
     else SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   return true;
