@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # A long run of the demo under random input (--monkey), its resident memory sampled every
 # 30 seconds: each sample, then the first, the last and the highest.
-#   bench/soak.sh [--build DIR] [--minutes N] [--seed S] [--window] [--renderer gl|software]
-# DIR is the build folder (default build; a Release build for the figures). Headless unless
+#   bench/soak.sh [--build DIR] [--game GAME] [--minutes N] [--seed S] [--window] [--renderer gl|software]
+# DIR is the build folder (default build; a Release build for the figures), GAME the game folder
+# (default DIR/game). Headless unless
 # --window (a real window on a virtual X server, needs xvfb-run). The run keeps real time: the
 # demo plays as a player would, for N minutes (default 30). A scratch user folder is used.
 set -u
-build=build minutes=30 seed=7 window="" renderer=""
+build=build game="" minutes=30 seed=7 window="" renderer=""
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
+    --game) game=$2; shift 2 ;;
     --minutes) minutes=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --window) window=1; shift ;;
     --renderer) renderer=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--minutes N] [--seed S] [--window] [--renderer gl|software]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--build DIR] [--game GAME] [--minutes N] [--seed S] [--window] [--renderer gl|software]" >&2; exit 2 ;;
   esac
 done
-bin=$(realpath "$build/bin/velkor") game=$(realpath "$build/game")
+bin=$(realpath "$build/bin/velkor") game=$(realpath "${game:-$build/game}")
 [ -x "$bin" ] && [ -f "$game/system.pkd" ] || { echo "$0: build $build first (bin/velkor and game/)" >&2; exit 2; }
 scratch=$(mktemp -d); trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/user"

@@ -640,8 +640,7 @@ int CCAPTURE::Frame(int32_t elapsedMs) {
 void CCAPTURE::Pause() {
   if (paused_ || !running_) return;
   paused_ = true;
-  musicWasPlaying_ = g_captureBgm.IsPlaying();
-  StopMusic();
+  g_captureBgm.Pause();
   g_log.LogMessage(1, "capture: paused");
 }
 
@@ -649,8 +648,7 @@ void CCAPTURE::Resume() {
   if (!paused_) return;
   paused_ = false;
   waitForRelease_ = true;
-  if (musicWasPlaying_) RestartMusic();
-  musicWasPlaying_ = false;
+  g_captureBgm.Resume();
   g_log.LogMessage(1, "capture: resumed");
 }
 

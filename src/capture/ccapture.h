@@ -210,7 +210,6 @@ class CCAPTURE : private CaptureEvents {
   bool picturesLoaded_ = false;
   bool picturesWanted_ = false;  // a stage or the display has needed them
   bool paused_ = false;
-  bool musicWasPlaying_ = false;  // at the pause: the music starts again at the resume
   bool chordHeld_ = false;        // Alt+Return held last frame
   bool waitForRelease_ = false;   // the button that resumed must be let go before it cuts
   int32_t starsLaunched_ = 0;

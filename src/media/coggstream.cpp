@@ -124,6 +124,7 @@ bool COGGSTREAM::Play(bool loopIt) {
   if (fading.load() || playing.load() || !vorbis.IsOpen() || !buffer) return false;
   JoinFeeder();
   playing.store(1);
+  paused.store(0);
   loop.store(loopIt ? 1 : 0);
   fadeVolume.store(0);
   fadePosition.store(0);
@@ -146,7 +147,18 @@ bool COGGSTREAM::Play(bool loopIt) {
   return true;
 }
 
+void COGGSTREAM::Pause() {
+  if (!playing.load() || !buffer || paused.exchange(1)) return;
+  buffer->Stop();
+}
+
+void COGGSTREAM::Resume() {
+  if (!paused.exchange(0) || !buffer) return;
+  if (playing.load() && !buffer->IsLost()) buffer->Play(true);
+}
+
 void COGGSTREAM::Stop() {
+  paused.store(0);
   if (playing.load()) {
     fadePosition.store(99);
     if (!fading.load()) fadeStep.store(100);
@@ -269,7 +281,7 @@ void COGGSTREAM::Feeder() {
         sys::SleepMs(kIdleSleepMs);
         continue;
       }
-      if (!first) buffer->Play(true);
+      if (!first && !paused.load()) buffer->Play(true);
     }
     uint8_t* stage = staging.data();
     if (streamEnded) {
@@ -306,7 +318,7 @@ void COGGSTREAM::Feeder() {
     if (first) {
       ApplyVolume();
       lastVolume = volume.load();
-      buffer->Play(true);
+      if (!paused.load()) buffer->Play(true);
       first = false;
       // Play returns only now, with the sound already under way: a run driven by a fixed
       // frame step then mixes the stream from the same frame every time.

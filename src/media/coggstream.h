@@ -34,6 +34,11 @@ class COGGSTREAM {
   void Stop();
   // Speed 0 about 0.66 s, 1 about 1.65 s, 2 about 3.3 s, 3 about 0.04 s.
   void FadeOut(int speed);
+  // Holds a playing stream where it is (silent, the feeder waiting) and goes on from there.
+  // Stop and Play end a pause.
+  void Pause();
+  void Resume();
+  bool IsPaused() const { return paused.load() != 0; }
   bool IsPlaying() const { return playing.load() != 0; }
   std::string GetName() const { return name; }
 
@@ -58,6 +63,7 @@ class COGGSTREAM {
   std::thread feeder;
   std::atomic<uint8_t> loop{0};
   std::atomic<uint8_t> playing{0};
+  std::atomic<uint8_t> paused{0};
   // The file and its Vorbis stream; the feeder owns it while playing.
   audio::OggDecoder vorbis;
   sys::ManualResetEvent started;

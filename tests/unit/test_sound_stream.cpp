@@ -189,6 +189,29 @@ TEST_F(SoundStreamTest, StopIsQuickWhetherPlayingOrOnlyOpened) {
   EXPECT_FALSE(stream_.IsPlaying());
 }
 
+// A paused stream is silent and goes on from the very sample where it stopped; Stop ends it.
+TEST_F(SoundStreamTest, APausedStreamGoesOnFromWhereItStopped) {
+  std::vector<int16_t> pcm = DecodeAll(GameFile(kJingle));
+  ASSERT_EQ(stream_.Open(kJingle), 0);
+  stream_.SetVolume(100);
+  ASSERT_TRUE(stream_.Play(true));
+  const std::vector<float> before = Render(1.3);  // past the loop's end
+  stream_.Pause();
+  EXPECT_TRUE(stream_.IsPaused());
+  EXPECT_TRUE(stream_.IsPlaying());
+  EXPECT_EQ(Peak(Render(2.5)), 0.0f) << "silent while paused, longer than the ring";
+  stream_.Resume();
+  const std::vector<float> after = Render(1.0);
+  const std::size_t n = pcm.size();
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i], pcm[(before.size() + i) % n] / 32768.0f) << "at " << i / 2 << " frames after the pause";
+  }
+  stream_.Pause();
+  stream_.Stop();
+  EXPECT_FALSE(stream_.IsPlaying());
+  EXPECT_FALSE(stream_.IsPaused());
+}
+
 // When the output goes away the ring is lost and stops; the feeder brings it back.
 TEST_F(SoundStreamTest, ALostRingIsRestoredAndPlaysOn) {
   ASSERT_EQ(stream_.Open(kJingle), 0);
