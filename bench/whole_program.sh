@@ -123,6 +123,9 @@ for w in "${what[@]}"; do
       fi ;;
     still|play)
       command -v xvfb-run >/dev/null || { echo "$w: needs xvfb-run" >&2; continue; }
+      # A virtual X server comes without a sound card: SDL's dummy output (SDL 1.2 has one too)
+      # lets the game and the peer play their music as on a real machine, on an audio thread.
+      export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
       cat > "$scratch/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 # Runs "$@" in the window (a fresh user folder), waits $settle s, reads its CPU over 10 s and its
