@@ -221,21 +221,33 @@ TEST_F(SaveLoad, ASlotNeverShowsThePictureOfAnotherSave) {
 namespace {
 
 // The program saves into the first slot every other frame and is killed at a random moment;
-// afterwards the slot holds a whole record and a whole picture, or nothing yet. The runs can be
-// raised with VELKOR_KILL_RUNS.
+// afterwards the slot holds a whole record and a whole picture, or nothing yet. The moments are
+// measured from how long this machine takes to the first save (a loaded machine or a sanitizer
+// build is slower). The runs can be raised with VELKOR_KILL_RUNS.
 TEST_F(SaveLoad, AKilledSaveNeverLeavesAHalfFile) {
   std::string input = std::string(kStartStory) + "60 tap 1\n64 mouse 60 570\n66 click 60 570 left\n68 mouse 120 200\n";
   for (int frame = 70; frame < 4000; frame += 2) input += std::to_string(frame) + " click 120 200 left\n";
   const std::string inputPath = InputFile(input);
+  const std::string play = "'" + kVelkor + "' --headless --fixed-step 16 --frames 4000 --input '" + inputPath + "' >/dev/null 2>&1";
+  // How long the first save takes here: the program is watched until the slot's record appears.
+  ASSERT_EQ(RunCommand("cd '" + game_.path() + "' && start=$(date +%s%N) && { " + play + " & } && pid=$! && "
+                       "while kill -0 $pid 2>/dev/null && [ ! -f SAVE/0.dat ]; do sleep 0.02; done; "
+                       "echo $(( ($(date +%s%N) - start) / 1000000 )) > first-save.txt; kill -KILL $pid 2>/dev/null; wait $pid; "
+                       "rm -rf SAVE; true"),
+            0);
+  const int firstSaveMs = std::atoi(ReadBytes(game_ / "first-save.txt").c_str());
+  ASSERT_GT(firstSaveMs, 0);
   const char* env = std::getenv("VELKOR_KILL_RUNS");
-  const int runs = env ? std::max(1, std::atoi(env)) : 200;
+  const int lowMs = firstSaveMs * 3 / 4, highMs = lowMs + std::max(2100, firstSaveMs);
+  // 200 runs where the first save comes within a second; fewer on a slow machine, so that the
+  // whole fits the test's five minutes.
+  const int runs = env ? std::max(1, std::atoi(env)) : std::clamp((290000 - firstSaveMs) / ((lowMs + highMs) / 2), 20, 200);
   std::mt19937 random(12345);
-  std::uniform_int_distribution<int> delayMs(400, 2500);
+  std::uniform_int_distribution<int> delayMs(lowMs, highMs);
   int sawRecord = 0;
   for (int run = 0; run < runs; ++run) {
     const double seconds = delayMs(random) / 1000.0;
-    RunCommand("cd '" + game_.path() + "' && timeout -s KILL " + std::to_string(seconds) + " '" + kVelkor +
-               "' --headless --fixed-step 16 --frames 4000 --input '" + inputPath + "' >/dev/null 2>&1");
+    RunCommand("cd '" + game_.path() + "' && timeout -s KILL " + std::to_string(seconds) + " " + play);
     const auto record = game_ / "SAVE/0.dat";
     if (std::filesystem::exists(record)) {
       ++sawRecord;
