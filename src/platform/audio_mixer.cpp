@@ -65,7 +65,8 @@ struct Slot {
   uint32_t notify[kMaxNotifications] = {};  // in blocks
   int notifyCount = 0;
   uint32_t raised = 0;           // one bit per notification
-  bool takenUnserviced = false;  // a notification was taken and the buffer not touched since
+  bool takenUnserviced = false;  // a notification was taken and the buffer not written or moved since;
+                                 // a pause (stop, play) keeps it, so the mix still waits for that write
 };
 
 // A sample pair of block `i`, as floats in -1..1.
@@ -308,7 +309,6 @@ class BufferImpl final : public Buffer {
       if (!slot_.playing) slot_.skipped.store(0, std::memory_order_relaxed);
       slot_.playing = true;
       slot_.looping = loop;
-      slot_.takenUnserviced = false;
     }
     core_->Serviced();
   }
@@ -317,7 +317,6 @@ class BufferImpl final : public Buffer {
     {
       std::lock_guard<std::mutex> hold(slot_.lock);
       slot_.playing = false;
-      slot_.takenUnserviced = false;
     }
     core_->Serviced();
   }
