@@ -8,12 +8,6 @@
 namespace gfx {
 namespace {
 
-// Texture ids: slot index + 1 in the low bits, a generation above, so that a released id is
-// not mistaken for the texture that later takes its slot.
-constexpr uint32_t kIndexBits = 20;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr uint32_t kGenerationMask = (1u << (32 - kIndexBits)) - 1;
-
 // Largest batch; more quads in a row with the same state are drawn in several calls.
 constexpr int kMaxQuads = 8192;
 // Textures larger than this are refused even when the renderer could make them (a managed
@@ -165,12 +159,7 @@ const char* SdlDevice::DriverName() const {
   return info.name;
 }
 
-SdlDevice::Texture* SdlDevice::Find(TextureId id) {
-  const uint32_t index = id & kIndexMask;
-  if (index == 0 || index > slots_.size()) return nullptr;
-  Texture* t = slots_[index - 1].get();
-  return (t && t->id == id) ? t : nullptr;
-}
+SdlDevice::Texture* SdlDevice::Find(TextureId id) { return slots_.Find(id); }
 
 DeviceState SdlDevice::TestCooperativeLevel() {
   return pending_ == Pending::kNone ? DeviceState::kUsable : DeviceState::kNeedsReset;
@@ -260,23 +249,11 @@ bool SdlDevice::BindTarget() {
 }
 
 Result SdlDevice::Adopt(std::unique_ptr<Texture> t, TextureId* out) {
-  uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    if (slots_.size() >= kIndexMask) {
-      SDL_DestroyTexture(t->sdl);
-      return kErrOutOfVideoMemory;
-    }
-    slots_.emplace_back();
-    generations_.push_back(0);
-    index = static_cast<uint32_t>(slots_.size() - 1);
+  if (slots_.Full()) {
+    SDL_DestroyTexture(t->sdl);
+    return kErrOutOfVideoMemory;
   }
-  generations_[index] = (generations_[index] + 1) & kGenerationMask;
-  t->id = (generations_[index] << kIndexBits) | (index + 1);
-  *out = t->id;
-  slots_[index] = std::move(t);
+  *out = slots_.Adopt(std::move(t));
   return kOk;
 }
 
@@ -340,9 +317,7 @@ void SdlDevice::ReleaseTexture(TextureId id) {
   if (lockBufferUser_ == t) lockBufferUser_ = nullptr;
   if (t->dynamic && --dynamicTextures_ == 0) ReleaseLockBuffer();
   if (t->sdl) SDL_DestroyTexture(t->sdl);
-  const uint32_t index = (id & kIndexMask) - 1;
-  slots_[index].reset();
-  freeSlots_.push_back(index);
+  slots_.Release(id);
 }
 
 Result SdlDevice::LockRect(TextureId id, const Rect* rect, void** bits, int* pitch) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "platform/texture_slots.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -107,9 +108,7 @@ class SdlDevice final : public Device {
 
   SDL_Renderer* renderer_;
   SDL_Texture* backBuffer_ = nullptr;
-  std::vector<std::unique_ptr<Texture>> slots_;  // index = (id & kIndexMask) - 1
-  std::vector<uint32_t> generations_;
-  std::vector<uint32_t> freeSlots_;
+  TextureSlots<Texture> slots_;
 
   // Draw state as the engine set it.
   Texture* texture_ = nullptr;  // current texture, or none

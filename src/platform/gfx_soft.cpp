@@ -10,10 +10,6 @@
 namespace gfx {
 namespace {
 
-// Texture ids as the OpenGL device makes them: slot index + 1 below, a generation above.
-constexpr uint32_t kIndexBits = 20;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-constexpr uint32_t kGenerationMask = (1u << (32 - kIndexBits)) - 1;
 constexpr int kTextureSizeLimit = 8192;
 // Rows compared and shown together.
 constexpr int kBandRows = 16;
@@ -84,28 +80,11 @@ SoftDevice::SoftDevice(FrameSink* sink)
 
 SoftDevice::~SoftDevice() = default;
 
-SoftDevice::Texture* SoftDevice::Find(TextureId id) {
-  const uint32_t index = id & kIndexMask;
-  if (index == 0 || index > slots_.size()) return nullptr;
-  Texture* t = slots_[index - 1].get();
-  return (t && t->id == id) ? t : nullptr;
-}
+SoftDevice::Texture* SoftDevice::Find(TextureId id) { return slots_.Find(id); }
 
 Result SoftDevice::Adopt(std::unique_ptr<Texture> t, TextureId* out) {
-  uint32_t index;
-  if (!freeSlots_.empty()) {
-    index = freeSlots_.back();
-    freeSlots_.pop_back();
-  } else {
-    if (slots_.size() >= kIndexMask) return kErrOutOfVideoMemory;
-    slots_.emplace_back();
-    generations_.push_back(0);
-    index = static_cast<uint32_t>(slots_.size() - 1);
-  }
-  generations_[index] = (generations_[index] + 1) & kGenerationMask;
-  t->id = (generations_[index] << kIndexBits) | (index + 1);
-  *out = t->id;
-  slots_[index] = std::move(t);
+  if (slots_.Full()) return kErrOutOfVideoMemory;
+  *out = slots_.Adopt(std::move(t));
   return kOk;
 }
 
@@ -153,9 +132,7 @@ void SoftDevice::ReleaseTexture(TextureId id) {
   }
   if (target_ == t) target_ = nullptr;
   if (lockBufferUser_ == t) lockBufferUser_ = nullptr;
-  const uint32_t index = (id & kIndexMask) - 1;
-  slots_[index].reset();
-  freeSlots_.push_back(index);
+  slots_.Release(id);
 }
 
 Result SoftDevice::LockRect(TextureId id, const Rect* rect, void** bits, int* pitch) {

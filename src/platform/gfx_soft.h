@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx.h"
+#include "platform/texture_slots.h"
 #include "platform/gfx_clip.h"
 
 namespace gfx {
@@ -80,9 +81,7 @@ class SoftDevice final : public Device, public BackBufferClip {
   Rect clip_{0, 0, kScreenWidth, kScreenHeight};
   Rect touched_;  // of the back buffer since the last Present (w 0: nothing)
 
-  std::vector<std::unique_ptr<Texture>> slots_;  // index = (id & kIndexMask) - 1
-  std::vector<uint32_t> generations_;
-  std::vector<uint32_t> freeSlots_;
+  TextureSlots<Texture> slots_;
   // 16-bit pixels of the one lock of such a texture, widened at unlock.
   std::vector<uint8_t> lockBuffer_;
   Texture* lockBufferUser_ = nullptr;
