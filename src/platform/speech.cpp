@@ -177,14 +177,18 @@ class Service {
 };
 
 void WriteAll(std::shared_ptr<Speaker::Lane> lane, std::string path, std::function<void(const std::string&)> log) {
-  std::string written;
+  bool begun = false;  // the file of an earlier run replaced
+  std::string lines;
   std::vector<Item> batch;
   while (lane->Take(batch)) {
-    for (const Item& item : batch) written.append(item.text).append("\n");
-    std::string why;
-    if (!fs::WriteFileAtomic(path, written.data(), written.size(), &why) && log) {
-      log("speech: " + path + " cannot be written (" + why + ")");
-    }
+    lines.clear();
+    for (const Item& item : batch) lines.append(item.text).append("\n");
+    // Each batch goes on the end, so a long run's writes stay as small as its batches.
+    std::string why = "cannot append";
+    const bool ok = begun ? fs::AppendFile(path, lines.data(), lines.size())
+                          : fs::WriteFileAtomic(path, lines.data(), lines.size(), &why);
+    if (ok) begun = true;
+    else if (log) log("speech: " + path + " cannot be written (" + why + ")");
   }
   lane->Finish();
 }

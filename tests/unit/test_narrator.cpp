@@ -2,9 +2,11 @@
 // speaker writes (no speech service is reached).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/narrator.h"
@@ -98,6 +100,28 @@ TEST_F(NarratorSpeech, FocusIsReadWhenItMovesAndTheSwitchSilencesEverythingAfter
   EXPECT_EQ(g_narrator.Track(Narrator::kDialog, 1), C::kArea) << "the focus in force is read again";
   EXPECT_NE(ReadBytes(dir_ / "velkor.ini").find("\nspeech = on\n"), std::string::npos);
   EXPECT_EQ(Said(), (std::vector<std::string>{"一つ目", "二つ目 (下)", "読み上げ オフ", "読み上げ オン"}));
+}
+
+// A run's log starts empty whatever an earlier run left, and each batch goes on its end in order.
+TEST(SpeechLog, ARunReplacesTheLastRunsFileAndEachBatchFollowsInOrder) {
+  TempDir dir;
+  const std::string path = dir / "speech.txt";
+  WriteBytes(path, "an earlier run\n");
+  speech::Options options;
+  options.useService = false;
+  options.logPath = path;
+  auto speaker = std::make_unique<speech::Speaker>(options);
+  const char* said[] = {"一つ目", "二つ目", "三つ目"};
+  std::string expected;
+  for (const char* text : said) {
+    speaker->Say(text, speech::Channel::kStory);
+    expected.append(text).append("\n");
+    // Each one written before the next is said: three batches.
+    for (int i = 0; i < 2000 && ReadBytes(path) != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ReadBytes(path), expected);
+  }
+  speaker.reset();
+  EXPECT_EQ(ReadBytes(path), expected);
 }
 
 }  // namespace
