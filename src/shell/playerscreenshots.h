@@ -1,5 +1,5 @@
-// The player's screenshot key: F12 (or a pad's back or share button) writes the frame as PNG into Screenshots/ in the user folder,
-// with a log line and a short sound.
+// The player's screenshot key: F12 (or a pad's back or share button) writes the frame as PNG
+// into Screenshots/ in the user folder, with a log line and a short sound.
 #pragma once
 
 #include <cstdint>
