@@ -48,7 +48,7 @@ class CINPUT {
   // (in::StandardPadButton), not the numbering padsetting.txt describes.
   bool PadStandard(int pad) const { return PadReady(pad) && pads_[pad].standard; }
   // Such a pad's d-pad or left stick was pushed up (0), down (1), left (2) or right (3): once per
-  // push, for screens that the designed pads do not steer; false for other pads.
+  // push, for screens that padsetting.txt pads do not steer; false for other pads.
   bool StandardDirectionPressed(int pad, int direction);
   // A standard-layout button of such a pad went down (once per press); false for other pads.
   bool StandardButtonPressed(int pad, in::StandardPadButton button) {

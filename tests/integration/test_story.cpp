@@ -69,7 +69,7 @@ TEST_F(Story, TheDemoStoryPlaysFromTheTitleToItsEnd) {
                                "Load Script [SCP\\epilogue.scp]",
                                "Starting QUIZ MODE",
                            }));
-  // Every word of the demo is known; only labels the story runs into are logged, as designed.
+  // Every word of the demo is known; only labels the story runs into are logged.
   const std::string unknown = "そのような命令はありません。(";
   for (std::size_t at = log.find(unknown); at != std::string::npos; at = log.find(unknown, at + 1)) {
     const std::size_t close = log.find(")\n", at);
