@@ -148,11 +148,13 @@ bool COGGSTREAM::Play(bool loopIt) {
 }
 
 void COGGSTREAM::Pause() {
+  std::lock_guard<std::mutex> hold(ringLock);
   if (!playing.load() || !buffer || paused.exchange(1)) return;
   buffer->Stop();
 }
 
 void COGGSTREAM::Resume() {
+  std::lock_guard<std::mutex> hold(ringLock);
   if (!paused.exchange(0) || !buffer) return;
   if (playing.load() && !buffer->IsLost()) buffer->Play(true);
 }
@@ -212,6 +214,7 @@ void COGGSTREAM::ApplyVolume() {
 // The feeder's way out, whatever ended the stream: the file and the ring go with it, so
 // a new Open is needed before the next Play.
 void COGGSTREAM::EndFeed() {
+  std::lock_guard<std::mutex> hold(ringLock);
   if (buffer) buffer->Stop();
   vorbis.Close();
   fading.store(0);
@@ -281,6 +284,7 @@ void COGGSTREAM::Feeder() {
         sys::SleepMs(kIdleSleepMs);
         continue;
       }
+      std::lock_guard<std::mutex> hold(ringLock);
       if (!first && !paused.load()) buffer->Play(true);
     }
     uint8_t* stage = staging.data();
@@ -318,7 +322,10 @@ void COGGSTREAM::Feeder() {
     if (first) {
       ApplyVolume();
       lastVolume = volume.load();
-      if (!paused.load()) buffer->Play(true);
+      {
+        std::lock_guard<std::mutex> hold(ringLock);
+        if (!paused.load()) buffer->Play(true);
+      }
       first = false;
       // Play returns only now, with the sound already under way: a run driven by a fixed
       // frame step then mixes the stream from the same frame every time.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -60,6 +61,8 @@ class COGGSTREAM {
   audio::Mixer* soundDevice = nullptr;
   SOUNDFORMAT format;
   std::unique_ptr<audio::Buffer> buffer;
+  // Held where the main thread's pause meets the feeder starting or dropping the ring.
+  std::mutex ringLock;
   std::thread feeder;
   std::atomic<uint8_t> loop{0};
   std::atomic<uint8_t> playing{0};

@@ -212,6 +212,24 @@ TEST_F(SoundStreamTest, APausedStreamGoesOnFromWhereItStopped) {
   EXPECT_FALSE(stream_.IsPaused());
 }
 
+// Pausing and resuming while the feeder ends a stream that played to its end touches the ring
+// only while it is there.
+TEST_F(SoundStreamTest, PauseAndResumeMeetAStreamEndingOnItsOwn) {
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(stream_.Open(kVoice), 0);
+    ASSERT_TRUE(stream_.Play(false));
+    for (int i = 0; i < 4000 && stream_.IsPlaying(); ++i) {
+      stream_.Pause();
+      stream_.Resume();
+      Render(0.005);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !stream_.IsPlaying(); }));
+    stream_.Pause();
+    stream_.Resume();
+    EXPECT_FALSE(stream_.IsPaused());
+  }
+}
+
 // When the output goes away the ring is lost and stops; the feeder brings it back.
 TEST_F(SoundStreamTest, ALostRingIsRestoredAndPlaysOn) {
   ASSERT_EQ(stream_.Open(kJingle), 0);
