@@ -15,6 +15,9 @@ namespace {
 constexpr char kTag[] = "COGGSTREAM";
 constexpr int kDecodeBytes = 4096;
 constexpr uint32_t kIdleSleepMs = 8;
+// Between refills the feeder sleeps until the ring's next notification or a change from the
+// game wakes it; this only bounds the sleep.
+constexpr uint32_t kLongestIdleMs = 100;
 constexpr uint32_t kWaitMs = 2000;
 
 // The part of a CP932 path after its last separator; a trail byte 0x5C is not one.
@@ -35,6 +38,7 @@ std::string LastComponent(std::string_view path) {
 COGGSTREAM::~COGGSTREAM() {
   // No logging and no waiting on the clock: at exit the virtual clock may stand still.
   quit.store(true);
+  wake.Set();
   JoinFeeder();
   if (buffer) buffer->Stop();
   buffer.reset();
@@ -55,7 +59,10 @@ int COGGSTREAM::SetDevice(audio::Mixer* device) {
   return 0;
 }
 
-void COGGSTREAM::SetVolume(int v) { volume.store(v >= 100 ? 100.0f : static_cast<float>(std::max(v, 0) + 1)); }
+void COGGSTREAM::SetVolume(int v) {
+  volume.store(v >= 100 ? 100.0f : static_cast<float>(std::max(v, 0) + 1));
+  wake.Set();
+}
 
 int COGGSTREAM::Open(std::string_view openPath) {
   if (playing.load()) return -1;
@@ -103,6 +110,7 @@ int COGGSTREAM::Open(std::string_view openPath) {
   if (!buffer || buffer->Size() != static_cast<uint32_t>(ringBytes)) return fail("cannot create the ring");
   const uint32_t halves[2] = {0, static_cast<uint32_t>(ringBytes / 2)};
   if (!buffer->SetNotifications(halves)) return fail("cannot set the notifications");
+  buffer->SetNotificationEvent(&wake);
   if (!FillSilence()) return fail("the ring is lost");
   return 0;
 }
@@ -166,6 +174,7 @@ void COGGSTREAM::Stop() {
     if (!fading.load()) fadeStep.store(100);
     stopRequested.store(true);
     fading.store(1);
+    wake.Set();
     if (ended.Wait(kWaitMs)) {
       ended.Reset();
       JoinFeeder();
@@ -197,6 +206,7 @@ void COGGSTREAM::FadeOut(int speed) {
   now.store(t);
   lastFadeTick.store(t);
   fading.store(1);
+  wake.Set();
 }
 
 // Sets the ring's volume from `volume`, through the fade when one has begun.
@@ -275,7 +285,10 @@ void COGGSTREAM::Feeder() {
         ApplyVolume();
         lastVolume = volume.load();
       }
-      sys::SleepMs(kIdleSleepMs);
+      // A fade ticks, and a lost ring is tried again, at their own short pace. Whatever woke
+      // the feeder is looked at after the reset, so no wake is lost.
+      wake.Wait(fading.load() || buffer->IsLost() ? kIdleSleepMs : kLongestIdleMs);
+      wake.Reset();
       continue;
     }
 

@@ -60,6 +60,9 @@ class COGGSTREAM {
 
   audio::Mixer* soundDevice = nullptr;
   SOUNDFORMAT format;
+  // Wakes the feeder: the ring's notifications, and the game's stop, fade and volume changes.
+  // Declared before the ring, which points at it, so that it outlives it.
+  sys::ManualResetEvent wake;
   std::unique_ptr<audio::Buffer> buffer;
   // Held where the main thread's pause meets the feeder starting or dropping the ring.
   std::mutex ringLock;

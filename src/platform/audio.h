@@ -22,6 +22,8 @@
 #include <span>
 #include <string>
 
+#include "platform/event.h"
+
 namespace audio {
 
 inline constexpr int kMixRate = 48000;
@@ -82,6 +84,9 @@ class Buffer {
   // started at 0 right away, and again at every wrap). Setting them lowers every flag.
   virtual bool SetNotifications(std::span<const uint32_t> offsets) = 0;
   virtual bool TakeNotification(int index) = 0;
+  // An event set whenever a notification is raised or the buffer is lost (nullptr for none),
+  // so that a feeder can sleep until then; it must outlive the buffer or be taken back first.
+  virtual void SetNotificationEvent(sys::ManualResetEvent* event) = 0;
 
   // True after the output device went away: the contents are gone (silence) and the buffer has
   // stopped until Restore.

@@ -65,6 +65,7 @@ struct Slot {
   uint32_t notify[kMaxNotifications] = {};  // in blocks
   int notifyCount = 0;
   uint32_t raised = 0;           // one bit per notification
+  sys::ManualResetEvent* raisedEvent = nullptr;  // set with every raise and when lost
   bool takenUnserviced = false;  // a notification was taken and the buffer not written or moved since;
                                  // a pause (stop, play) keeps it, so the mix still waits for that write
 };
@@ -95,9 +96,14 @@ inline uint64_t DistanceTo(const Slot& s, uint32_t from, uint32_t o) {
 // raised as soon as playing starts) and stops a buffer that played once at its end, with the
 // cursor back at 0.
 void Moved(Slot& s, uint32_t from, uint64_t advanced, uint32_t pos, uint64_t frac, bool ended) {
+  bool raised = false;
   for (int i = 0; i < s.notifyCount; ++i) {
-    if (DistanceTo(s, from, s.notify[i]) < advanced) s.raised |= 1u << i;
+    if (DistanceTo(s, from, s.notify[i]) < advanced) {
+      s.raised |= 1u << i;
+      raised = true;
+    }
   }
+  if (raised && s.raisedEvent) s.raisedEvent->Set();
   if (ended) {
     s.playing = false;
     s.pos = 0;
@@ -256,6 +262,7 @@ struct MixerCore {
       s.raised = 0;
       s.takenUnserviced = false;
       s.skipped.store(0, std::memory_order_relaxed);
+      if (s.raisedEvent) s.raisedEvent->Set();
     }
     Serviced();
   }
@@ -277,6 +284,7 @@ class BufferImpl final : public Buffer {
       std::lock_guard<std::mutex> hold(slot_.lock);
       slot_.live = false;
       slot_.playing = false;
+      slot_.raisedEvent = nullptr;
       freed.swap(slot_.data);
       slot_.inUse.store(false, std::memory_order_release);
     }
@@ -370,6 +378,11 @@ class BufferImpl final : public Buffer {
     slot_.raised = 0;
     slot_.takenUnserviced = false;
     return true;
+  }
+
+  void SetNotificationEvent(sys::ManualResetEvent* event) override {
+    std::lock_guard<std::mutex> hold(slot_.lock);
+    slot_.raisedEvent = event;
   }
 
   bool TakeNotification(int index) override {
@@ -466,6 +479,7 @@ class MixerImpl final : public Mixer {
         s.gain = 1.0f;
         s.notifyCount = 0;
         s.raised = 0;
+        s.raisedEvent = nullptr;
         s.takenUnserviced = false;
         s.skipped.store(0, std::memory_order_relaxed);
       }
