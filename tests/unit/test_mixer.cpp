@@ -183,28 +183,38 @@ TEST_F(MixerTest, RefusesUnusableFormatsAndArguments) {
 }
 
 // A ring with notifications at 0 and the middle: 0 is raised as soon as it plays, the middle
-// once the cursor passes it, 0 again on the wrap; taking a flag lowers it.
+// once the cursor passes it, 0 again on the wrap; taking a flag lowers it. The ring's event is
+// set with each raise (and only then), and when the ring is lost.
 TEST_F(MixerTest, RaisesNotificationsAtStartMiddleAndWrap) {
   const int half = 4800;
+  sys::ManualResetEvent raised;  // outlives the ring
   auto ring = mixer->CreateBuffer(kStereo48, half * 2 * 4);
   ASSERT_TRUE(ring);
   const uint32_t offsets[] = {0, half * 4};
   ASSERT_TRUE(ring->SetNotifications(offsets));
+  ring->SetNotificationEvent(&raised);
   ring->Play(true);
   std::vector<float> out(2 * 400);
   std::vector<std::pair<int, int>> seen;  // (frames rendered, notification)
   for (int done = 400; done <= 4 * half; done += 400) {
     mixer->Render(out.data(), 400);
+    const bool wasSet = raised.IsSet();
+    raised.Reset();
+    bool took = false;
     for (int i = 0; i < 2; ++i) {
       if (ring->TakeNotification(i)) {
+        took = true;
         seen.push_back({done, i});
         EXPECT_FALSE(ring->TakeNotification(i));
         ring->Write(i == 0 ? half * 4 : 0, out.data(), 4);  // the feeder's refill
       }
     }
+    EXPECT_EQ(wasSet, took) << "the event at " << done << " frames";
   }
   const std::vector<std::pair<int, int>> expected = {{400, 0}, {half + 400, 1}, {2 * half + 400, 0}, {3 * half + 400, 1}};
   EXPECT_EQ(seen, expected);
+  mixer->LoseBuffers();
+  EXPECT_TRUE(raised.IsSet()) << "a lost ring wakes its feeder";
 }
 
 // Without a device the mixer does not run ahead of a stream whose feeder is late: a slow
