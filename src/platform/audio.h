@@ -22,7 +22,9 @@
 #include <span>
 #include <string>
 
-#include "platform/event.h"
+namespace sys {
+class ManualResetEvent;
+}
 
 namespace audio {
 

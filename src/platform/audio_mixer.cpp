@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/wav_writer.h"
 
 namespace audio {

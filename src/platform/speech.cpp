@@ -181,14 +181,18 @@ void WriteAll(std::shared_ptr<Speaker::Lane> lane, std::string path, std::functi
   std::string lines;
   std::vector<Item> batch;
   while (lane->Take(batch)) {
-    lines.clear();
     for (const Item& item : batch) lines.append(item.text).append("\n");
-    // Each batch goes on the end, so a long run's writes stay as small as its batches.
+    // Each batch goes on the end, so a long run's writes stay as small as its batches; lines
+    // that could not be written go with the next batch.
     std::string why = "cannot append";
     const bool ok = begun ? fs::AppendFile(path, lines.data(), lines.size())
                           : fs::WriteFileAtomic(path, lines.data(), lines.size(), &why);
-    if (ok) begun = true;
-    else if (log) log("speech: " + path + " cannot be written (" + why + ")");
+    if (ok) {
+      begun = true;
+      lines.clear();
+    } else if (log) {
+      log("speech: " + path + " cannot be written (" + why + ")");
+    }
   }
   lane->Finish();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/event.h"
 #include "test_support.h"
 
 using audio::Buffer;
